@@ -1,0 +1,2 @@
+#pragma once
+#include "planning/TransportTask.h"

@@ -1,0 +1,3 @@
+#include "platform/qt/Fonts.h"
+
+void RegisterFormFonts() {}
