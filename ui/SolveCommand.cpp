@@ -1,1 +1,102 @@
 #include "ui/SolveCommand.h"
+
+#include "planning/PlanSearch.h"
+#include "platform/Conversions.h"
+#include "platform/LongWork.h"
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+namespace {
+
+// How many plans pass between two looks at a stop request: often enough that a
+// closing window is answered within a millisecond, rarely enough to cost nothing.
+constexpr std::uint32_t StopPollInterval = 1u << 16;
+
+std::string AmountCaption(std::int32_t Amount)
+{
+  return IntegerToText(Amount).append(AmountSuffix);
+}
+
+void ClearResults(TSolveControls& Controls)
+{
+  for (int LabelNumber : {7, 8, 9, 10, 6})
+    Controls.SetLabelCaption(LabelNumber, std::string());
+}
+
+// Without a balanced plan the user needs to know which of the two reasons it
+// is; amounts are never negative, so any negative quantity rules out a plan.
+std::string NoPlanReason(const TTransportTask& Task)
+{
+  if (Task.Supply1 < 0 || Task.Supply2 < 0 || Task.Need1 < 0 || Task.Need2 < 0)
+    return "Количество хлеба не может быть отрицательным: проверьте, сколько вывозят склады и "
+           "сколько нужно школам";
+  const std::int64_t Supplies = std::int64_t{Task.Supply1} + Task.Supply2;
+  const std::int64_t Needs = std::int64_t{Task.Need1} + Task.Need2;
+  return "Склады вывозят " + std::to_string(Supplies) + " кг хлеба, а школам нужно " +
+         std::to_string(Needs) + " кг: вывоз и потребность должны совпадать";
+}
+
+} // namespace
+
+TTransportTask ReadTask(const TSolveControls& Controls)
+{
+  TTransportTask Task;
+  Task.Supply1 = TextToInteger(Controls.EntryText(3));
+  Task.Supply2 = TextToInteger(Controls.EntryText(4));
+  Task.Need1 = TextToInteger(Controls.EntryText(2));
+  Task.Need2 = TextToInteger(Controls.EntryText(1));
+  Task.Cost11 = TextToDouble(Controls.EntryText(5));
+  Task.Cost12 = TextToDouble(Controls.EntryText(6));
+  Task.Cost21 = TextToDouble(Controls.EntryText(7));
+  Task.Cost22 = TextToDouble(Controls.EntryText(8));
+  return Task;
+}
+
+void ShowPlan(TSolveControls& Controls, const TTransportPlan& Plan)
+{
+  Controls.SetLabelCaption(7, AmountCaption(Plan.Amount11));
+  Controls.SetLabelCaption(8, AmountCaption(Plan.Amount12));
+  Controls.SetLabelCaption(9, AmountCaption(Plan.Amount21));
+  Controls.SetLabelCaption(10, AmountCaption(Plan.Amount22));
+  Controls.SetLabelCaption(6, FloatToText(Plan.TotalCost).append(CostSuffix));
+}
+
+void SolveTask(TSolveControls& Controls)
+{
+  const TTransportTask Task = ReadTask(Controls);
+
+  // The search may report billions of plans; only the one left on show is
+  // formatted, and nothing repaints in between, so the window cannot tell.
+  TTransportPlan Best;
+  bool Found = false;
+  try {
+    RunLongWork([&] {
+      std::uint32_t UntilPoll = StopPollInterval;
+      SearchPlans(Task, [&](const TTransportPlan& Plan) {
+        if (--UntilPoll == 0) [[unlikely]] {
+          UntilPoll = StopPollInterval;
+          if (LongWorkStopRequested())
+            throw EAbort();
+        }
+        if (!Found || Plan.TotalCost <= Best.TotalCost) {  // the later of equals wins
+          Best = Plan;
+          Found = true;
+        }
+      });
+    });
+  } catch (const EAbort&) {
+    throw;  // the window is closing: leave it as it is
+  } catch (...) {
+    if (Found)
+      ShowPlan(Controls, Best);
+    throw;
+  }
+
+  if (!Found) {
+    ClearResults(Controls);
+    throw ENoBalancedPlan(NoPlanReason(Task));
+  }
+  ShowPlan(Controls, Best);
+}
