@@ -1,3 +1,35 @@
 #include "platform/qt/Fonts.h"
 
-void RegisterFormFonts() {}
+#include <QFont>
+#include <QFontDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace {
+
+// PT Sans at the layouts' pixel heights keeps every caption within a few
+// pixels of its stored width; the face fontconfig offers by default (DejaVu
+// Sans) is a fifth wider, which wraps the statement and runs the captions
+// into their result labels.
+const QString StoredFace = QStringLiteral("MS Sans Serif");
+const QString CarriedFontFile = QStringLiteral(":/fonts/PTSans-Regular.ttf");
+const QString CarriedFace = QStringLiteral("PT Sans");
+
+}  // namespace
+
+void RegisterFormFonts() {
+  // The resource sits in a static library; without this call the linker may
+  // drop its registration since nothing refers to it by name.
+  Q_INIT_RESOURCE(fonts);
+
+  QString face = CarriedFace;
+  const int id = QFontDatabase::addApplicationFont(CarriedFontFile);
+  if (id >= 0) {
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (!families.isEmpty()) face = families.first();
+  }
+  // A substitute is consulted only for a face the machine lacks, which is
+  // the point: should a real "MS Sans Serif" ever be installed, it wins.
+  QFont::removeSubstitutions(StoredFace);
+  QFont::insertSubstitution(StoredFace, face);
+}

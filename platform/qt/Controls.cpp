@@ -1,0 +1,189 @@
+#include "platform/qt/Controls.h"
+#include "platform/qt/Forms.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+
+#include <limits>
+
+namespace {
+QString ToQt(const std::string& Text) { return QString::fromStdString(Text); }
+std::string FromQt(const QString& Text) { return Text.toStdString(); }
+} // namespace
+
+// ---- TLabel ----------------------------------------------------------------
+
+TLabel::TLabel(QWidget* Parent) : QLabel(Parent)
+{
+  // A caption is shown as it stands: no markup, no mnemonics, one line,
+  // drawn from the top left corner of the label.
+  setTextFormat(Qt::PlainText);
+  setWordWrap(false);
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+std::string TLabel::Caption() const { return FromQt(text()); }
+
+void TLabel::SetCaption(const std::string& Caption)
+{
+  setText(ToQt(Caption));
+  AdjustBounds();
+}
+
+void TLabel::SetAutoSize(bool On)
+{
+  AutoSizeOn = On;
+  AdjustBounds();
+}
+
+void TLabel::Loaded() { AdjustBounds(); }
+
+void TLabel::changeEvent(QEvent* Event)
+{
+  QLabel::changeEvent(Event);
+  if (Event->type() == QEvent::FontChange)
+    AdjustBounds();
+}
+
+void TLabel::AdjustBounds()
+{
+  if (!AutoSizeOn)
+    return;
+  const QString Text = text();
+  const int TextWidth = fontMetrics().horizontalAdvance(Text.isEmpty() ? QStringLiteral(" ") : Text);
+  resize(TextWidth + 2 * margin(), height());
+}
+
+// ---- TEdit -----------------------------------------------------------------
+
+TEdit::TEdit(QWidget* Parent) : QLineEdit(Parent)
+{
+  // QLineEdit cuts text at 32767 characters by default; an entry here takes
+  // whatever is typed or pasted, and the conversion judges it.
+  setMaxLength(std::numeric_limits<int>::max());
+}
+
+std::string TEdit::Text() const { return FromQt(text()); }
+void TEdit::SetText(const std::string& Text) { setText(ToQt(Text)); }
+
+// ---- TMemo -----------------------------------------------------------------
+
+TMemo::TMemo(QWidget* Parent) : QTextEdit(Parent)
+{
+  setAcceptRichText(false);  // pasted or dropped rich text arrives as its plain text
+  setLineWrapMode(QTextEdit::WidgetWidth);
+  setWordWrapMode(QTextOption::WordWrap);
+  setTabChangesFocus(true);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ApplyTextFormat();
+}
+
+std::vector<std::string> TMemo::Lines() const
+{
+  std::vector<std::string> Result;
+  for (QTextBlock Block = document()->begin(); Block.isValid(); Block = Block.next())
+    Result.push_back(FromQt(Block.text()));
+  // An empty memo holds one empty paragraph but no lines.
+  if (Result.size() == 1 && Result.front().empty())
+    Result.clear();
+  return Result;
+}
+
+void TMemo::SetLines(const std::vector<std::string>& Lines)
+{
+  QStringList Text;
+  for (const std::string& Line : Lines)
+    Text.append(ToQt(Line));
+  setPlainText(Text.join(QLatin1Char('\n')));
+  ApplyTextFormat();
+}
+
+void TMemo::SetLinePitch(int Pixels)
+{
+  LinePitchPixels = Pixels;
+  ApplyTextFormat();
+}
+
+void TMemo::SetTextOrigin(int Left, int Top)
+{
+  TextLeftPixels = Left;
+  TextTopPixels = Top;
+  ApplyTextFormat();
+}
+
+int TMemo::LineTop(int Index) const
+{
+  const QTextBlock Block = document()->findBlockByNumber(Index);
+  if (!Block.isValid())
+    return -1;
+  const QRectF Bounds = document()->documentLayout()->blockBoundingRect(Block);
+  const int Top = static_cast<int>(Bounds.top()) - verticalScrollBar()->value();
+  return viewport()->mapTo(this, QPoint(0, Top)).y();
+}
+
+void TMemo::changeEvent(QEvent* Event)
+{
+  QTextEdit::changeEvent(Event);
+  if (Event->type() == QEvent::StyleChange)
+    ApplyTextFormat();  // the frame width may have changed
+}
+
+void TMemo::ApplyTextFormat()
+{
+  QTextDocument* Document = document();
+  // Formatting is no edit of the user's: keep it out of the undo history.
+  const bool Undo = Document->isUndoRedoEnabled();
+  Document->setUndoRedoEnabled(false);
+
+  QTextFrameFormat Margins = Document->rootFrame()->frameFormat();
+  const int Frame = frameWidth();
+  Margins.setLeftMargin(std::max(0, TextLeftPixels - Frame));
+  Margins.setRightMargin(std::max(0, TextLeftPixels - Frame));
+  Margins.setTopMargin(std::max(0, TextTopPixels - Frame));
+  Margins.setBottomMargin(0);
+  Document->rootFrame()->setFrameFormat(Margins);
+
+  // Every paragraph gets the pitch; a paragraph made later by Enter or by a
+  // paste copies the format of the one it splits from.
+  QTextBlockFormat Pitch;
+  if (LinePitchPixels > 0)
+    Pitch.setLineHeight(LinePitchPixels, QTextBlockFormat::FixedHeight);
+  else
+    Pitch.setLineHeight(0, QTextBlockFormat::SingleHeight);
+  QTextCursor All(Document);
+  All.select(QTextCursor::Document);
+  All.mergeBlockFormat(Pitch);
+
+  Document->setUndoRedoEnabled(Undo);
+}
+
+// ---- TButton ---------------------------------------------------------------
+
+TButton::TButton(QWidget* Parent) : QPushButton(Parent)
+{
+  // Enter in an entry must not press the button, in a window or a dialog.
+  setAutoDefault(false);
+  setDefault(false);
+  connect(this, &QPushButton::clicked, this, [this] { Click(); });
+}
+
+std::string TButton::Caption() const { return FromQt(text()); }
+void TButton::SetCaption(const std::string& Caption) { setText(ToQt(Caption)); }
+
+void TButton::Click()
+{
+  if (!OnClick)
+    return;
+  try {
+    OnClick(this);
+  } catch (...) {
+    Application->HandleException(this);
+  }
+}

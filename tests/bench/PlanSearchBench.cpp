@@ -1,0 +1,154 @@
+// The plan search beside the literal four nested loops it replaces, and alone
+// up to the widest quantities. The report step keeps the cheapest plan (the
+// later among equals), as the solve command does.
+//
+// Each run prints the time per reported plan ("PerPlan"); the nested loops
+// also the time per candidate. After the table, the speed-up of SearchPlans
+// over the nested loops at each quantity both were run at.
+
+#include "planning/PlanSearch.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <string>
+
+namespace {
+
+struct TKeepCheapest {
+  TTransportPlan Best{0, 0, 0, 0, HUGE_VAL};
+  std::int64_t Plans = 0;
+
+  void operator()(const TTransportPlan& Plan)
+  {
+    ++Plans;
+    if (Plan.TotalCost <= Best.TotalCost)
+      Best = Plan;
+  }
+};
+
+// Costs whose totals fall as Amount11 grows, so that every plan replaces the
+// kept one: the dearer path of the report step.
+TTransportTask EveryQuantity(std::int32_t Quantity)
+{
+  return {Quantity, Quantity, Quantity, Quantity, 1.1, 2.3, 3.7, 0.9};
+}
+
+// The search as the described program does it: every candidate visited,
+// 32-bit counters, balance sums in 64 bits, floating point only for
+// accepted plans.
+template <class TReportStep>
+void NestedLoopSearch(const TTransportTask& Task, TReportStep&& ReportPlan)
+{
+  const std::int64_t Supply1 = Task.Supply1, Supply2 = Task.Supply2, Need1 = Task.Need1, Need2 = Task.Need2;
+  const std::int32_t Bound12 = std::min(Task.Supply1, Task.Need2);
+  const std::int32_t Bound21 = std::min(Task.Supply2, Task.Need1);
+  for (std::int32_t A11 = 0; A11 <= Task.Supply1; ++A11)
+    for (std::int32_t A12 = 0; A12 <= Bound12; ++A12)
+      for (std::int32_t A21 = 0; A21 <= Bound21; ++A21)
+        for (std::int32_t A22 = 0; A22 <= Task.Need2; ++A22)
+          if (A11 + std::int64_t{A12} == Supply1 && A21 + std::int64_t{A22} == Supply2 &&
+              A11 + std::int64_t{A21} == Need1 && A12 + std::int64_t{A22} == Need2) {
+            const TExtended Total = static_cast<TExtended>(A11) * Task.Cost11 +
+                                    static_cast<TExtended>(A12) * Task.Cost12 +
+                                    static_cast<TExtended>(A21) * Task.Cost21 +
+                                    static_cast<TExtended>(A22) * Task.Cost22;
+            ReportPlan(TTransportPlan{A11, A12, A21, A22, ExtendedToDouble(Total)});
+          }
+}
+
+void SetPlanCounters(benchmark::State& State, std::int64_t PlansPerSearch)
+{
+  State.SetItemsProcessed(static_cast<std::int64_t>(State.iterations()) * PlansPerSearch);
+  State.counters["Plans"] = static_cast<double>(PlansPerSearch);
+  State.counters["PerPlan"] = benchmark::Counter(static_cast<double>(PlansPerSearch),
+                                                 benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
+}
+
+void BM_SearchPlans(benchmark::State& State)
+{
+  const TTransportTask Task = EveryQuantity(static_cast<std::int32_t>(State.range(0)));
+  std::int64_t Plans = 0;
+  for (auto _ : State) {
+    TKeepCheapest Keep;
+    SearchPlans(Task, Keep);
+    benchmark::DoNotOptimize(Keep.Best);
+    Plans = Keep.Plans;
+  }
+  SetPlanCounters(State, Plans);
+}
+
+void BM_NestedLoops(benchmark::State& State)
+{
+  const TTransportTask Task = EveryQuantity(static_cast<std::int32_t>(State.range(0)));
+  std::int64_t Plans = 0;
+  for (auto _ : State) {
+    TKeepCheapest Keep;
+    NestedLoopSearch(Task, Keep);
+    benchmark::DoNotOptimize(Keep.Best);
+    Plans = Keep.Plans;
+  }
+  SetPlanCounters(State, Plans);
+  const double Side = static_cast<double>(State.range(0) + 1);
+  State.counters["PerCandidate"] =
+      benchmark::Counter(Side * Side * Side * Side, benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_SearchPlans)->Arg(50)->Arg(100)->Arg(200);
+BENCHMARK(BM_NestedLoops)->Arg(50)->Arg(100);
+BENCHMARK(BM_NestedLoops)->Arg(200)->Iterations(1);  // 1.6e9 candidates
+BENCHMARK(BM_SearchPlans)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SearchPlans)->Arg(100000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchPlans)->Arg(std::numeric_limits<std::int32_t>::max())->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The console table, then each quantity's speed-up from the same run.
+class TSpeedUpReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& Reports) override
+  {
+    for (const Run& Report : Reports) {
+      if (Report.error_occurred || Report.run_type != Run::RT_Iteration)
+        continue;
+      const std::string Name = Report.benchmark_name();
+      const std::size_t Slash = Name.find('/');
+      const std::string Family = Name.substr(0, Slash);
+      const std::string Argument = Slash == std::string::npos ? "" : Name.substr(Slash + 1, Name.find('/', Slash + 1) - Slash - 1);
+      const double Seconds = Report.real_accumulated_time / static_cast<double>(Report.iterations);
+      (Family == "BM_SearchPlans" ? SearchSeconds : LoopSeconds)[Argument] = Seconds;
+    }
+    ConsoleReporter::ReportRuns(Reports);
+  }
+
+  void Finalize() override
+  {
+    ConsoleReporter::Finalize();
+    for (const auto& [Argument, Loops] : LoopSeconds)
+      if (const auto Search = SearchSeconds.find(Argument); Search != SearchSeconds.end())
+        std::printf("speed-up over the nested loops at every quantity %s: %.3g times\n", Argument.c_str(),
+                    Loops / Search->second);
+  }
+
+private:
+  std::map<std::string, double> SearchSeconds;
+  std::map<std::string, double> LoopSeconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  TSpeedUpReporter Reporter;
+  benchmark::RunSpecifiedBenchmarks(&Reporter);
+  benchmark::Shutdown();
+  return 0;
+}

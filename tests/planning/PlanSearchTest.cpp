@@ -1,0 +1,376 @@
+#include "planning/PlanSearch.h"
+#include "platform/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t Max32 = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t Min32 = std::numeric_limits<std::int32_t>::min();
+
+// A reported plan compared bit for bit: -0 differs from 0, as a user of the
+// raw total could tell them apart.
+struct TReported {
+  std::int32_t Amount11 = 0;
+  std::int32_t Amount12 = 0;
+  std::int32_t Amount21 = 0;
+  std::int32_t Amount22 = 0;
+  double TotalCost = 0;
+
+  TReported() = default;
+  TReported(std::int64_t A11, std::int64_t A12, std::int64_t A21, std::int64_t A22, double Cost)
+      : Amount11(static_cast<std::int32_t>(A11)), Amount12(static_cast<std::int32_t>(A12)),
+        Amount21(static_cast<std::int32_t>(A21)), Amount22(static_cast<std::int32_t>(A22)), TotalCost(Cost)
+  {
+  }
+  explicit TReported(const TTransportPlan& Plan)
+      : TReported(Plan.Amount11, Plan.Amount12, Plan.Amount21, Plan.Amount22, Plan.TotalCost)
+  {
+  }
+
+  friend bool operator==(const TReported& A, const TReported& B)
+  {
+    return A.Amount11 == B.Amount11 && A.Amount12 == B.Amount12 && A.Amount21 == B.Amount21 &&
+           A.Amount22 == B.Amount22 &&
+           std::bit_cast<std::uint64_t>(A.TotalCost) == std::bit_cast<std::uint64_t>(B.TotalCost);
+  }
+};
+
+std::string CostText(double Value)
+{
+  char Text[64];
+  std::snprintf(Text, sizeof Text, "%.17g [%a]", Value, Value);
+  return Text;
+}
+
+void PrintTo(const TReported& Plan, std::ostream* Out)
+{
+  *Out << "(" << Plan.Amount11 << ", " << Plan.Amount12 << ", " << Plan.Amount21 << ", " << Plan.Amount22
+       << ") " << CostText(Plan.TotalCost);
+}
+
+std::string TaskText(const TTransportTask& Task)
+{
+  return "task (" + std::to_string(Task.Supply1) + ", " + std::to_string(Task.Supply2) + ", " +
+         std::to_string(Task.Need1) + ", " + std::to_string(Task.Need2) + ") costs " + CostText(Task.Cost11) +
+         ", " + CostText(Task.Cost12) + ", " + CostText(Task.Cost21) + ", " + CostText(Task.Cost22);
+}
+
+struct TOutcome {
+  std::vector<TReported> Plans;
+  bool Overflowed = false;
+};
+
+// The search as literally stated: four nested loops over every candidate,
+// the balance test in 64-bit sums, the cost formula in long double.
+TOutcome ReferenceSearch(const TTransportTask& Task)
+{
+  TOutcome Outcome;
+  const std::int64_t Supply1 = Task.Supply1, Supply2 = Task.Supply2, Need1 = Task.Need1, Need2 = Task.Need2;
+  for (std::int64_t A11 = 0; A11 <= Supply1; ++A11)
+    for (std::int64_t A12 = 0; A12 <= std::min(Supply1, Need2); ++A12)
+      for (std::int64_t A21 = 0; A21 <= std::min(Supply2, Need1); ++A21)
+        for (std::int64_t A22 = 0; A22 <= Need2; ++A22)
+          if (A11 + A12 == Supply1 && A21 + A22 == Supply2 && A11 + A21 == Need1 && A12 + A22 == Need2) {
+            const long double Total = static_cast<long double>(A11) * Task.Cost11 +
+                                      static_cast<long double>(A12) * Task.Cost12 +
+                                      static_cast<long double>(A21) * Task.Cost21 +
+                                      static_cast<long double>(A22) * Task.Cost22;
+            const double Rounded = static_cast<double>(Total);
+            if (std::isinf(Rounded) && std::isfinite(Total)) {
+              Outcome.Overflowed = true;
+              return Outcome;
+            }
+            Outcome.Plans.emplace_back(A11, A12, A21, A22, Rounded);
+          }
+  return Outcome;
+}
+
+TOutcome RunSearch(const TTransportTask& Task)
+{
+  TOutcome Outcome;
+  try {
+    SearchPlans(Task, [&](const TTransportPlan& Plan) { Outcome.Plans.emplace_back(Plan); });
+  } catch (const EOverflow&) {
+    Outcome.Overflowed = true;
+  }
+  return Outcome;
+}
+
+// ---------------------------------------------------------------------------
+// Worked cases: the exact plans, in order, and whether an overflow ends them.
+
+struct TSearchCase {
+  const char* Name;
+  TTransportTask Task;
+  std::vector<TReported> Expected;
+  bool Overflows;
+};
+
+void PrintTo(const TSearchCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+// clang-format off
+const TSearchCase SearchCases[] = {
+  // Name                               Supply1 Supply2 Need1  Need2   Cost11   Cost12   Cost21    Cost22
+  {"TwoPlansLastIsDearer",              {3,     2,      4,     1,      5,       1,       1,        5},
+   {{2, 1, 2, 0, 13}, {3, 0, 1, 1, 21}}, false},
+  {"AllZeroQuantities",                 {0,     0,      0,     0,      7.25,    -3,      1e300,    2},
+   {{0, 0, 0, 0, 0.0}}, false},
+  {"AllZeroQuantitiesNegativeCosts",    {0,     0,      0,     0,      -1,      -2,      -3,       -4},
+   {{0, 0, 0, 0, -0.0}}, false},
+  {"NeedsExceedSuppliesByOne",          {5,     5,      5,     6,      1,       1,       1,        1},
+   {}, false},
+  {"NegativeSupply1",                   {-1,    3,      1,     1,      1,       1,       1,        1},
+   {}, false},
+  {"NegativeSupply2",                   {3,     -1,     1,     1,      1,       1,       1,        1},
+   {}, false},
+  {"NegativeNeed2",                     {2,     0,      3,     -1,     1,       1,       1,        1},
+   {}, false},
+  {"FractionalCosts",                   {1,     1,      1,     1,      1.5,     1.5,     1.5,      1.5},
+   {{0, 1, 1, 0, 3}, {1, 0, 0, 1, 3}}, false},
+  {"Supply1AboveSupply2PlusNeed1",      {5,     0,      1,     4,      1,       2,       3,        4},
+   {{1, 4, 0, 0, 9}}, false},
+  {"Need1AboveTwiceSupply1",            {1,     5,      3,     3,      1,       2,       3,        4},
+   {{0, 1, 3, 2, 19}, {1, 0, 2, 3, 19}}, false},
+  // 2^64 + 1 rounds back to 2^64 before -2^64 is added: left to right gives
+  // 0 where adding the two large products first would give 1.
+  {"AdditionsLeftToRight",              {2,     2,      2,     2,      0x1p64,  1,       -0x1p64,  0},
+   {{0, 2, 2, 0, -0x1p65}, {1, 1, 1, 1, 0.0}, {2, 0, 0, 2, 0x1p65}}, false},
+  // 1 + 2^-53 + 2^-53: extended keeps both halves of an ulp, double loses each.
+  {"SumRoundedOnceFromExtended",        {3,     3,      3,     3,      1,       0x1p-54, 0x1p-54,  0},
+   {{0, 3, 3, 0, 0x1.8p-52}, {1, 2, 2, 1, 0x1.0000000000001p+0}, {2, 1, 1, 2, 2}, {3, 0, 0, 3, 3}}, false},
+  {"OverflowOnSecondPlan",              {1,     1,      1,     1,      DBL_MAX, 1,       1,        DBL_MAX},
+   {{0, 1, 1, 0, 2}}, true},
+  {"TotalJustBelowHalfUlpRoundsToMax",  {1,     1,      1,     1,      DBL_MAX, 0,       0,        0x1p969},
+   {{0, 1, 1, 0, 0.0}, {1, 0, 0, 1, DBL_MAX}}, false},
+  {"TotalAtHalfUlpAboveMaxOverflows",   {1,     1,      1,     1,      DBL_MAX, 0,       0,        0x1p970},
+   {{0, 1, 1, 0, 0.0}}, true},
+  // Balanced in 32 bits (MAX + MIN == 0 + -1), but Supply1 - Need2 and
+  // Need1 - Supply2 are 2^31: a range worked out in int32 would wrap to 0.
+  {"Int32WrapWouldFakeRange",           {Max32, Min32,  0,     -1,     1,       1,       1,        1},
+   {}, false},
+  // MAX + 1 wraps to MIN in 32 bits, which MIN + 0 equals.
+  {"Int32WrapWouldFakeBalance",         {Max32, 1,      Min32, 0,      1,       1,       1,        1},
+   {}, false},
+  {"LargestSingleRoute",                {Max32, 0,      0,     Max32,  1,       0.5,     0.25,     2},
+   {{0, Max32, 0, 0, 1073741823.5}}, false},
+  {"EndsAtInt32Max",                    {Max32, 2,      Max32, 2,      1,       2,       3,        5},
+   {{Max32 - 2, 2, 2, 0, 2147483655.0}, {Max32 - 1, 1, 1, 1, 2147483656.0}, {Max32, 0, 0, 2, 2147483657.0}}, false},
+};
+// clang-format on
+
+class PlanSearchCases : public testing::TestWithParam<TSearchCase> {};
+
+TEST_P(PlanSearchCases, ReportsExactlyThesePlansInOrder)
+{
+  const TSearchCase& Case = GetParam();
+  const TOutcome Outcome = RunSearch(Case.Task);
+  EXPECT_EQ(Case.Expected, Outcome.Plans) << TaskText(Case.Task);
+  EXPECT_EQ(Case.Overflows, Outcome.Overflowed) << TaskText(Case.Task);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlanSearchCases, testing::ValuesIn(SearchCases),
+                         [](const testing::TestParamInfo<TSearchCase>& Info) { return std::string(Info.param.Name); });
+
+// The rows above are only evidence of extended arithmetic if plain doubles
+// would have given another total.
+TEST(PlanSearchExtended, DoubleArithmeticWouldDifferOnTheExtendedRow)
+{
+  const double Cost11 = 1, Cost12 = 0x1p-54, Cost21 = 0x1p-54, Cost22 = 0;
+  const double InDouble = 1 * Cost11 + 2 * Cost12 + 2 * Cost21 + 1 * Cost22;
+  EXPECT_EQ(1.0, InDouble);
+  EXPECT_NE(0x1.0000000000001p+0, InDouble);
+}
+
+// ---------------------------------------------------------------------------
+// Against the literal loops.
+
+const double CostSets[][4] = {
+  {5, 1, 1, 5},
+  {1.5, 1.5, 1.5, 1.5},
+  {0.1, -2.7, 3.3333333333333335, 1e-3},
+  {-0.0, 0x1.fffffffffffffp-1, -0x1.0000000000001p+0, 0x1p-60},
+  {1e308, -1e308, 0.3, 7},  // large enough that some totals overflow
+};
+
+TEST(PlanSearchDifferential, EverySmallTaskMatchesTheLiteralLoops)
+{
+  for (const auto& Costs : CostSets)
+    for (std::int32_t Supply1 = -2; Supply1 <= 6; ++Supply1)
+      for (std::int32_t Supply2 = -2; Supply2 <= 6; ++Supply2)
+        for (std::int32_t Need1 = -2; Need1 <= 6; ++Need1)
+          for (std::int32_t Need2 = -2; Need2 <= 6; ++Need2) {
+            const TTransportTask Task{Supply1, Supply2, Need1, Need2, Costs[0], Costs[1], Costs[2], Costs[3]};
+            const TOutcome Expected = ReferenceSearch(Task);
+            const TOutcome Actual = RunSearch(Task);
+            ASSERT_EQ(Expected.Plans, Actual.Plans) << TaskText(Task);
+            ASSERT_EQ(Expected.Overflowed, Actual.Overflowed) << TaskText(Task);
+          }
+}
+
+double RandomCost(std::mt19937_64& Random)
+{
+  switch (Random() % 8) {
+  case 0:
+    return 0;
+  case 1:
+    return static_cast<double>(static_cast<std::int64_t>(Random() % 201) - 100);
+  case 2:  // near the top of the range, so that some totals overflow
+    return std::ldexp(static_cast<double>(Random() >> 11) * 0x1p-53, 1020 + static_cast<int>(Random() % 5)) *
+           (Random() % 2 ? 1 : -1);
+  default: {  // a full 53-bit significand at a moderate scale
+    const double Significand = 1 + static_cast<double>(Random() >> 12) * 0x1p-52;
+    const double Value = std::ldexp(Significand, static_cast<int>(Random() % 41) - 20);
+    return Random() % 2 ? Value : -Value;
+  }
+  }
+}
+
+TEST(PlanSearchDifferential, RandomLargerTasksMatchTheLiteralLoops)
+{
+  std::mt19937_64 Random(20240611);
+  auto Quantity = [&] { return static_cast<std::int32_t>(Random() % 44) - 3; };  // -3..40
+  int Balanced = 0;
+  for (int Round = 0; Round < 150; ++Round) {
+    TTransportTask Task;
+    Task.Supply1 = Quantity();
+    Task.Supply2 = Quantity();
+    Task.Need1 = Quantity();
+    switch (Random() % 6) {
+    case 0:
+      Task.Need2 = Quantity();
+      break;
+    case 1:
+      Task.Need2 = Task.Supply1 + Task.Supply2 - Task.Need1 + (Random() % 2 ? 1 : -1);
+      break;
+    default:
+      Task.Need2 = Task.Supply1 + Task.Supply2 - Task.Need1;
+    }
+    Task.Cost11 = RandomCost(Random);
+    Task.Cost12 = RandomCost(Random);
+    Task.Cost21 = RandomCost(Random);
+    Task.Cost22 = RandomCost(Random);
+    const TOutcome Expected = ReferenceSearch(Task);
+    const TOutcome Actual = RunSearch(Task);
+    ASSERT_EQ(Expected.Plans, Actual.Plans) << TaskText(Task);
+    ASSERT_EQ(Expected.Overflowed, Actual.Overflowed) << TaskText(Task);
+    Balanced += !Expected.Plans.empty();
+  }
+  EXPECT_GT(Balanced, 50) << "the generator should mostly make tasks that have plans";
+}
+
+// ---------------------------------------------------------------------------
+// Ending the search early.
+
+TEST(PlanSearchEnding, OverflowKeepsTheEarlierPlansAndStops)
+{
+  // Totals A11 * DBL_MAX / 8: exactly DBL_MAX at 8, over it from 9 on.
+  const TTransportTask Task{10, 10, 10, 10, DBL_MAX / 16, 0, 0, DBL_MAX / 16};
+  std::vector<TReported> Reported;
+  EXPECT_THROW(SearchPlans(Task, [&](const TTransportPlan& Plan) { Reported.emplace_back(Plan); }), EOverflow);
+  ASSERT_EQ(9u, Reported.size());
+  for (std::int32_t A11 = 0; A11 <= 8; ++A11)
+    EXPECT_EQ(TReported(A11, 10 - A11, 10 - A11, A11, A11 * (DBL_MAX / 8)), Reported[static_cast<std::size_t>(A11)]);
+  EXPECT_EQ(DBL_MAX, Reported.back().TotalCost);
+}
+
+TEST(PlanSearchEnding, OverflowMessageIsThePlatforms)
+{
+  const TTransportTask Task{1, 1, 1, 1, DBL_MAX, 0, 0, DBL_MAX};
+  try {
+    SearchPlans(Task, [](const TTransportPlan&) {});
+    FAIL() << "no overflow raised";
+  } catch (const EOverflow& Error) {
+    EXPECT_EQ("Floating point overflow", Error.Message());
+  }
+}
+
+struct TStopSearch {};
+
+TEST(PlanSearchEnding, ReportStepThatThrowsEndsTheSearch)
+{
+  const TTransportTask Task{10, 10, 10, 10, 1, 2, 3, 4};
+  std::vector<TReported> Reported;
+  auto StopAtThird = [&](const TTransportPlan& Plan) {
+    Reported.emplace_back(Plan);
+    if (Reported.size() == 3)
+      throw TStopSearch();
+  };
+  EXPECT_THROW(SearchPlans(Task, StopAtThird), TStopSearch);
+  const std::vector<TReported> AllPlans = ReferenceSearch(Task).Plans;
+  ASSERT_EQ(11u, AllPlans.size());
+  EXPECT_EQ(std::vector<TReported>(AllPlans.begin(), AllPlans.begin() + 3), Reported);
+}
+
+// ---------------------------------------------------------------------------
+// The widest quantities: ranges and counters must not wrap.
+
+struct TRangeCase {
+  const char* Name;
+  TTransportTask Task;
+  std::int64_t First;
+  std::int64_t Last;
+  std::int64_t Count;
+};
+
+void PrintTo(const TRangeCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+// clang-format off
+const TRangeCase RangeCases[] = {
+  // Name                    Supply1 Supply2 Need1  Need2        First      Last   Count
+  {"AllInt32Max",            {Max32, Max32,  Max32, Max32},      0,         Max32, std::int64_t{Max32} + 1},
+  {"NearInt32Max",           {Max32, 2,      Max32, 2},          Max32 - 2, Max32, 3},
+  {"SingleSupplyAndNeed",    {Max32, 0,      0,     Max32},      0,         0,     1},
+  {"AllInt32Min",            {Min32, Min32,  Min32, Min32},      0,         Min32, 0},
+  {"MixedExtremes",          {Max32, Min32,  Min32, Max32},      0,         Min32, 0},
+  {"Int32WrapWouldFakeRange",{Max32, Min32,  0,     -1},         std::int64_t{Max32} + 1, 0, 0},
+};
+// clang-format on
+
+class PlanSearchRanges : public testing::TestWithParam<TRangeCase> {};
+
+TEST_P(PlanSearchRanges, Amount11RangeIsExact)
+{
+  const TRangeCase& Case = GetParam();
+  const TAmount11Range Range = BalancedAmount11Range(Case.Task);
+  EXPECT_EQ(Case.First, Range.First);
+  EXPECT_EQ(Case.Last, Range.Last);
+  EXPECT_EQ(Case.Count, Range.Count());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlanSearchRanges, testing::ValuesIn(RangeCases),
+                         [](const testing::TestParamInfo<TRangeCase>& Info) { return std::string(Info.param.Name); });
+
+TEST(PlanSearchWide, AllInt32MaxStartsAtTheFirstPlan)
+{
+  const TTransportTask Task{Max32, Max32, Max32, Max32, 1, 0.5, 0.25, 2};
+  std::vector<TReported> Reported;
+  EXPECT_THROW(SearchPlans(Task,
+                           [&](const TTransportPlan& Plan) {
+                             Reported.emplace_back(Plan);
+                             if (Reported.size() == 3)
+                               throw TStopSearch();
+                           }),
+               TStopSearch);
+  // Amount12 * 0.5 + Amount21 * 0.25 is exact in extended and in double here.
+  const std::vector<TReported> Expected = {
+    {0, Max32, Max32, 0, Max32 * 0.75},
+    {1, Max32 - 1, Max32 - 1, 1, 1 + (Max32 - 1) * 0.75 + 2},
+    {2, Max32 - 2, Max32 - 2, 2, 2 + (Max32 - 2) * 0.75 + 4},
+  };
+  EXPECT_EQ(Expected, Reported);
+}
+
+} // namespace
