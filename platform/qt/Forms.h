@@ -157,7 +157,7 @@ protected:
 private:
   void FormCreated(TForm* Form);
   struct TQt;
-  std::unique_ptr<TQt> Qt;
+  std::unique_ptr<TQt> QtState;
   TForm* Main = nullptr;
   TComponent* MainComponent = nullptr;
   std::string TitleText;

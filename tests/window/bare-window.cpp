@@ -42,7 +42,9 @@ int main(int argc, char *argv[]) {
   QFont windowFont(QStringLiteral("PT Sans"));
   windowFont.setPixelSize(11);
   form.setFont(windowFont);
-  form.setGeometry(328, 206, 737, 706);
+  // What the program's window spans when no window manager frames it, as in
+  // the benchmark.
+  form.setGeometry(328, 206, 753, 745);
 
   AddLabel(&form, {8, 384, 387, 24}, "С первого склада в первую школу отвезут:");
   AddLabel(&form, {8, 416, 397, 24}, "С первого склада во вторую школу отвезут:");

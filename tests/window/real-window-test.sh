@@ -56,6 +56,9 @@ unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# Only matters in a sanitizer build: a leak of a system library must not fail
+# the program's exit status.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$(realpath "$0")")/lsan-suppressions.txt"
 
 HOME=$work openbox --sm-disable >"$work/openbox.log" 2>&1 </dev/null &
 pids+=($!)
@@ -69,8 +72,9 @@ start_program() {
   "$program" </dev/null >"$work/program.log" 2>&1 &
   app=$!
   pids+=("$app")
-  window=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$app" --name '^Form1$' | head -n 1) \
+  window=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$app" --name '^Form1$') \
     || fail "no window \"Form1\" appeared: $(cat "$work/program.log")"
+  window=${window%%$'\n'*}
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
   # The first paint follows the map; give it a moment before the first click.
   sleep 0.5
@@ -78,7 +82,7 @@ start_program() {
 
 # click_at X Y: a click at a point of the client area.
 click_at() {
-  xdotool mousemove --window "$window" --sync "$1" "$2" click 1
+  xdotool mousemove --window "$window" "$1" "$2" click 1
 }
 
 # type_into X Y TEXT: click into the entry whose left and top are X and Y, type.
@@ -103,6 +107,23 @@ result_ink() {
   echo "$(ink 400 384 200 24)$(ink 408 416 200 24)$(ink 440 448 200 24)$(ink 448 480 200 24)$(ink 336 576 150 24)"
 }
 
+# The frame's outer bounds, "left top width height": the client area's as X
+# reports it, widened by the frame extents the window manager announces.
+outer_bounds() {
+  local info extents
+  info=$(xwininfo -id "$window")
+  extents=$(xprop -id "$window" -notype _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ,)
+  [ -n "$extents" ] || return 1
+  awk -v e="$extents" '
+    /Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
+    /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
+    END { split(e, f, " "); print x - f[1], y - f[3], w + f[1] + f[2], h + f[3] + f[4] }' <<<"$info"
+}
+
+bounds_are() {
+  [ "$(outer_bounds)" = "$1" ]
+}
+
 close_and_expect_success() {
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
   xdotool key --clearmodifiers alt+F4
@@ -114,6 +135,12 @@ close_and_expect_success() {
 
 # --- 1. a solve
 start_program
+# The stored bounds are the frame's, which only a window manager can show.
+wait_for 5 bounds_are "328 206 753 745" ||
+  fail "the window's frame spans $(outer_bounds) (left top width height), stored 328 206 753 745"
+# MAINICON reaches the window manager only when Qt could read the SVG.
+xprop -id "$window" _NET_WM_ICON | grep -q '_NET_WM_ICON(CARDINAL) = ' ||
+  fail "the window has no icon (MAINICON; is Qt's SVG support, libqt6svg6, installed?)"
 [ "$(result_ink)" = "00000" ] || fail "result labels are not empty at start-up"
 type_into 160 72 3   # Edit3: the first warehouse's output
 type_into 424 72 2   # Edit4: the second warehouse's output
@@ -137,8 +164,9 @@ close_and_expect_success
 # --- 2. a click with empty entries
 start_program
 click_solve
-box=$(timeout 15 xdotool search --sync --all --onlyvisible --pid "$app" --name '^bread-transport$' | head -n 1) \
+box=$(timeout 15 xdotool search --sync --all --onlyvisible --pid "$app" --name '^bread-transport$') \
   || fail "no error box titled \"bread-transport\" appeared"
+box=${box%%$'\n'*}
 sleep 0.3
 import -window root "$shots/window-error-box.png"
 xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true

@@ -1,0 +1,19 @@
+// The program: one window, Form1. It takes no command line.
+
+#include "platform/qt/Forms.h"
+#include "ui/Unit1.h"
+
+int main()
+{
+  try {
+    Application->Initialize();
+    Application->CreateForm(Form1);
+    Application->Run();
+  } catch (...) {
+    // Only start-up can get here (a layout that does not load, say): the
+    // handlers of a running window catch their own errors.
+    Application->HandleException(nullptr);
+    return 1;
+  }
+  return 0;
+}

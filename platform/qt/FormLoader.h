@@ -1,0 +1,45 @@
+#pragma once
+// Reading a stored layout into a form.
+//
+// A layout is a Qt Designer .ui file. Its top widget is the form itself, its
+// children name the custom widget classes TLabel, TEdit, TMemo and TButton
+// (declared in <customwidgets> as extending QLabel, QLineEdit, QTextEdit and
+// QPushButton), and it keeps the tab order in <tabstops>. Geometry, captions
+// and texts are Qt's own properties. What a .ui cannot hold as the layout
+// means it gets a dynamic property of ours (stdset="0"), read after Qt's
+// loader is done:
+//
+//   on the form and any control
+//     FontName      "MS Sans Serif"       face as the layout names it
+//     FontHeight    -21                   < 0: character height in pixels,
+//                                         > 0: cell height (leading included)
+//     FontColor     "clWindowText"        a colour name, see below
+//     FontCharset   "DEFAULT_CHARSET"     kept for the record; text is Unicode
+//     FontStyle     "" or "fsBold,fsItalic,fsUnderline,fsStrikeOut"
+//   on a control
+//     ParentFont    true: the form's font (the Font* properties are ignored)
+//   on the form
+//     Color         "clBtnFace"           the window's background
+//   on a TLabel
+//     AutoSize      true (default)
+//   on a TMemo
+//     Lines         <stringlist>, one string per line, spaces kept as stored
+//     LinePitch     pixels from one line's top to the next
+//     TextLeft, TextTop  where the text starts, from the memo's outer edge
+//   on a TButton
+//     OnClick       the name of a published handler
+//
+// Colour names: clBtnFace, clBtnText, clWindow, clWindowText (the system's
+// palette), clBlack, clWhite.
+//
+// The form's "geometry" is its outer bounds (see TForm::SetBounds). Published
+// fields are filled by object name; a field whose control is missing or of
+// another class, an event naming an unpublished handler, an unknown colour
+// or style is an error: the form is not made.
+
+#include <QString>
+
+class TForm;
+class TPublishedTable;
+
+void LoadFormLayout(TForm& Form, const QString& ResourcePath, const TPublishedTable& Table);

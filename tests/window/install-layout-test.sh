@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# `cmake --install` puts the program, its menu entry and its icon where a
+# desktop looks for them, and the entry names the program and the icon that
+# are installed:
+#   install-layout-test.sh CMAKE BUILD_DIR
+set -euo pipefail
+cmake=$1
+build=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+
+fail() { echo "install-layout-test: $*" >&2; exit 1; }
+entry=$prefix/share/applications/bread-transport.desktop
+apps=$prefix/share/icons/hicolor/scalable/apps
+[ -x "$prefix/bin/bread-transport" ] || fail "no bin/bread-transport"
+[ -f "$entry" ] || fail "no share/applications/bread-transport.desktop"
+
+key() { sed -n "s/^$1=//p" "$entry"; }
+[ "$(sed -n 1p "$entry")" = "[Desktop Entry]" ] || fail "the entry does not start with [Desktop Entry]"
+[ "$(key Type)" = Application ] || fail "Type is '$(key Type)'"
+# The program takes no command line: no field codes, no arguments.
+[ "$(key Exec)" = bread-transport ] || fail "Exec is '$(key Exec)'"
+[ -f "$apps/$(key Icon).svg" ] || fail "Icon '$(key Icon)' is not installed under share/icons/hicolor/scalable/apps"
+grep -q '<svg' "$apps/$(key Icon).svg" || fail "the icon is no SVG"
+echo "install-layout-test: passed"
