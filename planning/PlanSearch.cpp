@@ -1,6 +1,8 @@
 #include "planning/PlanSearch.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 
 TAmount11Range BalancedAmount11Range(const TTransportTask& Task)
 {
@@ -17,9 +19,29 @@ TAmount11Range BalancedAmount11Range(const TTransportTask& Task)
   //   0 <= Amount21 <= min(Supply2, Need1)  ->  Need1 - Supply2 <= Amount11 <= Need1
   //   0 <= Amount22 <= Need2                ->  Supply1 - Need2 <= Amount11 <= Supply1
   // A negative loop bound leaves its interval empty, as a loop that makes no
-  // pass rejects every candidate.
+  // pass rejects every candidate. The second balance follows from the other
+  // three once the totals agree.
   TAmount11Range Range;
   Range.First = std::max({std::int64_t{0}, Supply1 - Need2, Need1 - Supply2});
   Range.Last = std::min(Supply1, Need1);
   return Range;
 }
+
+namespace PlanSearchDetail {
+
+bool FiniteCosts(const TTransportTask& Task)
+{
+  return std::isfinite(Task.Cost11) && std::isfinite(Task.Cost12) && std::isfinite(Task.Cost21) &&
+         std::isfinite(Task.Cost22);
+}
+
+double CheckedTotal(const TTransportTask& Task, const TTransportPlan& Plan)
+{
+  const TExtended Total = static_cast<TExtended>(Plan.Amount11) * Task.Cost11 +
+                          static_cast<TExtended>(Plan.Amount12) * Task.Cost12 +
+                          static_cast<TExtended>(Plan.Amount21) * Task.Cost21 +
+                          static_cast<TExtended>(Plan.Amount22) * Task.Cost22;
+  return ExtendedToDouble(Total);
+}
+
+} // namespace PlanSearchDetail

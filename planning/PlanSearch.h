@@ -13,17 +13,21 @@
 //    plan fits the bounds; that is no error. Sums are formed in 64 bits, so
 //    any int32 quantities are safe.
 //  - TotalCost = Amount11*Cost11 + Amount12*Cost12 + Amount21*Cost21 +
-//    Amount22*Cost22, left to right in TExtended, rounded once to double.
-//    When that rounding overflows, EOverflow is raised: the plan is not
-//    reported, the earlier ones stay reported.
-//  - ReportPlan(const TTransportPlan&) runs synchronously for each plan before
-//    the next is formed; an exception from it ends the search and propagates.
+//    Amount22*Cost22, left to right in TExtended, rounded once to double
+//    (ExtendedToDouble). When that rounding overflows, EOverflow is raised:
+//    the plan is not reported, the earlier ones stay reported.
+//  - ReportPlan(const TTransportPlan&) runs synchronously, once per plan and
+//    in order; an exception from it ends the search and propagates. Nothing
+//    else is observable: the search keeps no state and touches nothing else.
 //  - Time grows with the number of balanced plans (at most 2^31), not with
-//    the number of candidates; no other state is kept.
+//    the number of candidates.
 
 #include "planning/TransportTask.h"
 #include "platform/Extended.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -39,44 +43,159 @@ struct TAmount11Range {
 
 TAmount11Range BalancedAmount11Range(const TTransportTask& Task);
 
-template <class TReportStep>
-void SearchPlans(const TTransportTask& Task, TReportStep&& ReportPlan)
+namespace PlanSearchDetail {
+
+// Totals are formed a block of plans at a time, one block ahead of the
+// reports: the x87 work of the next block then overlaps the report step of
+// this one, and an overflow is found with one test per block instead of one
+// per plan.
+inline constexpr int BlockSize = 128;
+
+// The amounts of one block, as doubles (exact: they are below 2^31), so that
+// the x87 unit loads them directly instead of converting integers.
+struct TBlockAmounts {
+  alignas(64) double Amount11[BlockSize];
+  alignas(64) double Amount12[BlockSize];
+  alignas(64) double Amount21[BlockSize];
+  alignas(64) double Amount22[BlockSize];
+};
+
+// The amounts of the BlockSize plans from the given one on (those past the
+// last plan are never read).
+inline void FillAmounts(TBlockAmounts& Amounts, std::int64_t Amount11, std::int64_t Amount12,
+                        std::int64_t Amount21, std::int64_t Amount22)
 {
-  const TAmount11Range Range = BalancedAmount11Range(Task);
-  if (Range.Empty())
-    return;
+  const double Start11 = static_cast<double>(Amount11), Start12 = static_cast<double>(Amount12);
+  const double Start21 = static_cast<double>(Amount21), Start22 = static_cast<double>(Amount22);
+  for (int I = 0; I < BlockSize; ++I) {
+    const double Step = I;
+    Amounts.Amount11[I] = Start11 + Step;
+    Amounts.Amount12[I] = Start12 - Step;
+    Amounts.Amount21[I] = Start21 - Step;
+    Amounts.Amount22[I] = Start22 + Step;
+  }
+}
 
-  // The amounts are kept twice: as int32 for the report and as exact
-  // extended counters, so that no integer is converted inside the loop.
-  // Stepping an integer-valued long double by 1 stays exact far beyond 2^31.
-  std::int32_t Amount11 = static_cast<std::int32_t>(Range.First);
-  std::int32_t Amount12 = static_cast<std::int32_t>(Task.Supply1 - Range.First);
-  std::int32_t Amount21 = static_cast<std::int32_t>(Task.Need1 - Range.First);
-  std::int32_t Amount22 = static_cast<std::int32_t>(Task.Need2 - static_cast<std::int64_t>(Amount12));
-  TExtended Extended11 = Amount11;
-  TExtended Extended12 = Amount12;
-  TExtended Extended21 = Amount21;
-  TExtended Extended22 = Amount22;
-  const double Cost11 = Task.Cost11;
-  const double Cost12 = Task.Cost12;
-  const double Cost21 = Task.Cost21;
-  const double Cost22 = Task.Cost22;
+// No total in the block is infinite or NaN (|x| <= DBL_MAX fails for both).
+inline bool AllFinite(const double (&Totals)[BlockSize])
+{
+  bool Finite = true;
+  for (int I = 0; I < BlockSize; ++I)
+    Finite &= std::fabs(Totals[I]) <= DBL_MAX;
+  return Finite;
+}
 
-  for (std::int64_t Left = Range.Last - Range.First;; --Left) {
-    const TExtended Total = Extended11 * Cost11 + Extended12 * Cost12 + Extended21 * Cost21 + Extended22 * Cost22;
-    // A fresh const plan per step: the report step cannot change it, so the
-    // counters stay in registers across the call.
-    const TTransportPlan Plan{Amount11, Amount12, Amount21, Amount22, ExtendedToDouble(Total)};
-    ReportPlan(std::as_const(Plan));
-    if (Left == 0)
-      break;
+// All four costs are finite. Then every extended total is finite too (even
+// 4 * 2^31 * DBL_MAX is far inside its range), and the one failure left is
+// the rounding to double, which gives an infinite double.
+bool FiniteCosts(const TTransportTask& Task);
+
+// The total of Plan's amounts by the literal formula, through
+// ExtendedToDouble with its errors.
+double CheckedTotal(const TTransportTask& Task, const TTransportPlan& Plan);
+
+// Amount and cost are both exact doubles; their product is formed in
+// extended. Costs stay doubles so that the x87 unit multiplies by them from
+// memory and nothing has to be spilled in 80 bits around a call.
+inline double BlockTotal(const TBlockAmounts& Amounts, int I, const TTransportTask& Task)
+{
+  return static_cast<double>(static_cast<TExtended>(Amounts.Amount11[I]) * Task.Cost11 +
+                             static_cast<TExtended>(Amounts.Amount12[I]) * Task.Cost12 +
+                             static_cast<TExtended>(Amounts.Amount21[I]) * Task.Cost21 +
+                             static_cast<TExtended>(Amounts.Amount22[I]) * Task.Cost22);
+}
+
+// The amounts of the plan about to be reported. Unsigned, so that stepping
+// past the last plan (Amount11 = INT32_MAX, Amount12 = 0) wraps harmlessly.
+struct TPlanCursor {
+  std::uint32_t Amount11, Amount12, Amount21, Amount22;
+
+  TTransportPlan Plan(double TotalCost) const
+  {
+    return {static_cast<std::int32_t>(Amount11), static_cast<std::int32_t>(Amount12),
+            static_cast<std::int32_t>(Amount21), static_cast<std::int32_t>(Amount22), TotalCost};
+  }
+  void Next()
+  {
     ++Amount11;
     --Amount12;
     --Amount21;
     ++Amount22;
-    Extended11 += 1;
-    Extended12 -= 1;
-    Extended21 -= 1;
-    Extended22 += 1;
+  }
+};
+
+} // namespace PlanSearchDetail
+
+template <class TReportStep>
+void SearchPlans(const TTransportTask& Task, TReportStep&& ReportPlan)
+{
+  using namespace PlanSearchDetail;
+  const TAmount11Range Range = BalancedAmount11Range(Task);
+  if (Range.Empty())
+    return;
+  std::int64_t Block11 = Range.First;  // the first plan of the block being filled
+  std::int64_t Block12 = Task.Supply1 - Block11;
+  std::int64_t Block21 = Task.Need1 - Block11;
+  std::int64_t Block22 = Task.Need2 - Block12;
+  TPlanCursor Cursor{static_cast<std::uint32_t>(Block11), static_cast<std::uint32_t>(Block12),
+                     static_cast<std::uint32_t>(Block21), static_cast<std::uint32_t>(Block22)};
+  std::int64_t Left = Range.Count();
+
+  if (!FiniteCosts(Task)) [[unlikely]] {
+    // Infinite totals are reported as such, NaN raises EInvalidOp: rare
+    // enough for the plain path.
+    for (; Left > 0; --Left, Cursor.Next()) {
+      TTransportPlan Plan = Cursor.Plan(0);
+      Plan.TotalCost = CheckedTotal(Task, Plan);
+      ReportPlan(std::as_const(Plan));
+    }
+    return;
+  }
+
+  const TTransportTask Costs = Task;  // a copy the report step cannot reach
+  TBlockAmounts Amounts;
+  alignas(64) double Totals[2][BlockSize] = {};  // entries past the last plan stay finite
+  auto TakeBlock = [&] {
+    const int Count = static_cast<int>(std::min<std::int64_t>(Left, BlockSize));
+    Left -= Count;
+    if (Count > 0)
+      FillAmounts(Amounts, Block11, Block12, Block21, Block22);
+    Block11 += Count;
+    Block12 -= Count;
+    Block21 -= Count;
+    Block22 += Count;
+    return Count;
+  };
+
+  int Count = TakeBlock();
+  for (int I = 0; I < Count; ++I)
+    Totals[0][I] = BlockTotal(Amounts, I, Costs);
+  for (int Current = 0;; Current ^= 1) {
+    const double(&Reported)[BlockSize] = Totals[Current];
+    double* const Ahead = Totals[Current ^ 1];
+    // Every block but the last is full, so the next one is never longer.
+    const int NextCount = TakeBlock();
+    int I = 0;
+    if (AllFinite(Reported)) [[likely]] {
+      for (; I < NextCount; ++I, Cursor.Next()) {
+        Ahead[I] = BlockTotal(Amounts, I, Costs);
+        ReportPlan(Cursor.Plan(Reported[I]));
+      }
+      for (; I < Count; ++I, Cursor.Next())
+        ReportPlan(Cursor.Plan(Reported[I]));
+    } else {
+      // An overflow in this block: CheckedTotal raises it at its plan.
+      for (; I < Count; ++I, Cursor.Next()) {
+        TTransportPlan Plan = Cursor.Plan(Reported[I]);
+        if (!std::isfinite(Plan.TotalCost))
+          Plan.TotalCost = CheckedTotal(Task, Plan);
+        ReportPlan(std::as_const(Plan));
+      }
+      for (I = 0; I < NextCount; ++I)
+        Ahead[I] = BlockTotal(Amounts, I, Costs);
+    }
+    if (NextCount == 0)
+      return;
+    Count = NextCount;
   }
 }

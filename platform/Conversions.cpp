@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -30,18 +29,18 @@ std::size_t SkipSpaces(std::string_view Text, std::size_t I)
   return I;
 }
 
-// The largest number of significant digits an exact midpoint between two
-// neighbouring extended values can have is about 11520 (the midpoints just
-// above the smallest normal, odd multiples of 2^-16446). A text cut after
-// more digits than that, with one nonzero digit standing for everything
-// dropped, lies strictly between the same two midpoints as the full text,
-// so it rounds the same way while strtold only ever sees a bounded text.
+// An exact midpoint between two neighbouring extended values has at most
+// about 11515 significant digits (the midpoints just above the smallest
+// normal, odd multiples of 2^-16446). A text cut after more digits than that,
+// with one nonzero digit standing for everything dropped, lies strictly
+// between the same two midpoints as the full text, so it rounds the same way
+// while strtold only ever sees a bounded text.
 constexpr std::size_t KeptDigits = 12000;
 
-// Decimal exponents (value = 0.d1d2... x 10^Exponent) outside which the
-// result is decided without rounding: from 10^4933 on every value exceeds
-// the largest extended (about 1.19e4932); below 10^-4951 every value is less
-// than half the smallest denormal (about 3.65e-4951) and rounds to zero.
+// Decimal exponents (value = 0.d1d2... x 10^Exponent) beyond which the result
+// is known without rounding: at 4934 the value is at least 10^4933, above the
+// largest extended (about 1.19e4932); at -4951 it is below 10^-4951, less than
+// half the smallest denormal (about 3.65e-4951), and rounds to zero.
 constexpr std::int64_t OverflowExponent = 4934;
 constexpr std::int64_t UnderflowExponent = -4951;
 
@@ -160,7 +159,7 @@ TExtended TextToExtended(std::string_view Text, std::string_view Sep)
     throw EConvertError::InvalidFloat(Text);
 
   const TExtended Zero = Negative ? -0.0L : 0.0L;
-  if (Digits.empty() || Exponent < UnderflowExponent)
+  if (Digits.empty() || Exponent <= UnderflowExponent)
     return Zero;
   if (Exponent >= OverflowExponent)
     throw EConvertError::InvalidFloat(Text);
@@ -248,6 +247,7 @@ std::string FloatToText(double Value, std::string_view Sep)
       static_cast<TExtended>(Magnitude) * PowersOfTen()[static_cast<std::size_t>(Scale - LowestScale)];
 
   // Digits = 0.d1 d2 ... d18 x 10^18, Value = 0.d1 d2 ... x 10^Exponent.
+  // nearbyint rounds as the FPU is set: to nearest, ties to even.
   auto Digits = static_cast<std::uint64_t>(std::nearbyint(Scaled));
   int Exponent = 18 - Scale;
   if (Digits >= TenTo18) {

@@ -120,6 +120,7 @@ void TMemo::SetTextOrigin(int Left, int Top)
 
 int TMemo::LineTop(int Index) const
 {
+  ensurePolished();
   const QTextBlock Block = document()->findBlockByNumber(Index);
   if (!Block.isValid())
     return -1;
@@ -128,11 +129,14 @@ int TMemo::LineTop(int Index) const
   return viewport()->mapTo(this, QPoint(0, Top)).y();
 }
 
-void TMemo::changeEvent(QEvent* Event)
+bool TMemo::event(QEvent* Event)
 {
-  QTextEdit::changeEvent(Event);
-  if (Event->type() == QEvent::StyleChange)
-    ApplyTextFormat();  // the frame width may have changed
+  const bool Result = QTextEdit::event(Event);
+  // The frame's width is the style's: known once polished, and again after
+  // any change of style. The text keeps its origin whatever the frame.
+  if (Event->type() == QEvent::Polish || Event->type() == QEvent::StyleChange)
+    ApplyTextFormat();
+  return Result;
 }
 
 void TMemo::ApplyTextFormat()

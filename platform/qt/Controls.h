@@ -91,7 +91,7 @@ public:
   int LineTop(int Index) const;
 
 protected:
-  void changeEvent(QEvent* Event) override;
+  bool event(QEvent* Event) override;
 
 private:
   void ApplyTextFormat();

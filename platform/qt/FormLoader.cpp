@@ -3,10 +3,12 @@
 #include "platform/qt/Forms.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QStringList>
 #include <QUiLoader>
 #include <QVariant>
 #include <QXmlStreamReader>
@@ -264,7 +266,13 @@ void LoadFormLayout(TForm& Form, const QString& ResourcePath, const TPublishedTa
   QBuffer Buffer(&Layout);
   Buffer.open(QIODevice::ReadOnly);
 
+  // QUiLoader loads every Designer plugin it finds as it is constructed (on
+  // Debian that pulls in Qt Quick and its libraries: some 6 MiB and a tenth
+  // of the start-up). Layouts here use no plugins, so let it find none.
+  const QStringList PluginDirectories = QCoreApplication::libraryPaths();
+  QCoreApplication::setLibraryPaths({});
   TFormLoader Loader(Form);
+  QCoreApplication::setLibraryPaths(PluginDirectories);
   QWidget* Top = Loader.load(&Buffer, nullptr);
   if (Top != &Form)
     throw Exception("Layout " + ResourcePath.toStdString() + " could not be read: " + Loader.errorString().toStdString());

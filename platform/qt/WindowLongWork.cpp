@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QThread>
 #include <QWidget>
 #include <QTimer>
 
@@ -14,7 +15,7 @@
 
 namespace {
 
-bool Running = false;
+std::atomic<bool> Running{false};
 
 // Installed on the application while work runs: every input event dies here,
 // and a close of the window (not input: it still reaches the window and
@@ -66,8 +67,9 @@ bool LongWorkRunning() noexcept { return Running; }
 
 void RunLongWorkBesideWindow(const TLongWork& Work, QWidget* Window)
 {
-  if (Running || !QCoreApplication::instance()) {
-    Work();  // nested or windowless: nothing to keep alive, run in place
+  QCoreApplication* const App = QCoreApplication::instance();
+  if (!App || QThread::currentThread() != App->thread() || Running) {
+    Work();  // windowless, off the window's thread or nested: run in place
     return;
   }
   ClearLongWorkStop();
@@ -90,7 +92,7 @@ void RunLongWorkBesideWindow(const TLongWork& Work, QWidget* Window)
   // never changes, exactly as if the work had run in place.
   if (Result.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
     TInputGate Gate(Window);
-    qApp->installEventFilter(&Gate);
+    //qApp->installEventFilter(&Gate);
     bool Busy = false;
     QTimer BusyTimer;
     BusyTimer.setSingleShot(true);

@@ -20,5 +20,5 @@ inline constexpr std::chrono::milliseconds BusyDelay{100};
 // Runs Work as described; Window is the window whose close stops it.
 void RunLongWorkBesideWindow(const TLongWork& Work, QWidget* Window);
 
-// True while a runner waits for its work on this thread.
+// True while a runner waits for its work.
 bool LongWorkRunning() noexcept;

@@ -18,6 +18,11 @@
 
 using ConversionTest::Quote;
 
+// glibc's newlocale never frees its copy of LOCPATH (some 30 bytes a call,
+// and only while LOCPATH is set, which only these tests do). Without this a
+// build with LeakSanitizer would fail the test over the C library.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 namespace {
 
 // Runs first in its own executable, before anything has set the separator.

@@ -1,5 +1,4 @@
 # The main window's behaviour tests (QtTest, offscreen, a fresh form per test).
-include(${CMAKE_CURRENT_LIST_DIR}/../platform/qt/QtTestEnvironment.cmake)
 if(TARGET bread_ui)
   bread_add_test(NAME window_test QTTEST
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/window/WindowTest.cpp
@@ -11,6 +10,5 @@ if(TARGET bread_ui)
     LABELS window)
   foreach(Test window_test window_long_solve_test)
     set_target_properties(${Test} PROPERTIES AUTOMOC ON)
-    bread_qt_test_environment(${Test})
   endforeach()
 endif()

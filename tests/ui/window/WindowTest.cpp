@@ -405,6 +405,27 @@ private slots:
       QCOMPARE(Label->width(), Label->fontMetrics().horizontalAdvance(Label->text()));
   }
 
+  void RegionalSettingsChangeReachesTheSolve()
+  {
+    SetDecimalSeparator(",");
+    EnterTask({"3", "2", "4", "1"}, {"5", "0,5", "1", "5"});
+    QVERIFY_NO_BOX(ClickSolve());
+    QCOMPARE(Form1->Label6->Caption(), "12,5" + Money);
+
+    // The settings now say ".": the window hears of it and the next click
+    // reads and writes with a full stop.
+    qputenv("LC_ALL", "C");
+    QEvent Change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(Form1, &Change);
+    const auto Box = ClickSolve();
+    SetDecimalSeparator(".");
+    QVERIFY(Box);
+    QCOMPARE(Box->Text, QStringLiteral("'0,5' is not a valid floating point value."));
+    Form1->Edit6->SetText("0.5");
+    QVERIFY_NO_BOX(ClickSolve());
+    QCOMPARE(Form1->Label6->Caption(), "12.5" + Money);
+  }
+
   void PastedMegabyteReachesConversion()
   {
     // The entry keeps every character, so the message quotes all of it.

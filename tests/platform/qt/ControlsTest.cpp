@@ -1,0 +1,299 @@
+// The four controls on their own, each in a fresh parent window.
+
+#include "platform/Errors.h"
+#include "platform/qt/Controls.h"
+#include "tests/platform/qt/QtTestSupport.h"
+
+#include <QClipboard>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <memory>
+#include <stdexcept>
+
+class TControlsTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QWidget> Window;
+
+  template <class TControl>
+  TControl* Make(QRect Bounds = QRect(10, 10, 100, 24))
+  {
+    auto* Control = new TControl(Window.get());
+    Control->setGeometry(Bounds);
+    Control->show();
+    return Control;
+  }
+
+  void Activate()
+  {
+    Window->show();
+    Window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Window.get()));
+  }
+
+private slots:
+  void init()
+  {
+    Window = std::make_unique<QWidget>();
+    Window->resize(600, 400);
+    Window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+  }
+  void cleanup() { Window.reset(); }
+
+  // ---- TLabel ----
+
+  void LabelWidthFollowsCaption_data()
+  {
+    QTest::addColumn<QString>("Caption");
+    QTest::newRow("empty measures as one space") << QString();
+    QTest::newRow("one word") << QStringLiteral("Ответ:");
+    QTest::newRow("trailing space counts") << QStringLiteral("перевезут: ");
+    QTest::newRow("markup is text") << QStringLiteral("<b>13</b> у.е.");
+  }
+
+  void LabelWidthFollowsCaption()
+  {
+    QFETCH(QString, Caption);
+    auto* Label = Make<TLabel>(QRect(40, 50, 999, 24));
+    QFont Big = Label->font();
+    Big.setPixelSize(21);
+    Label->setFont(Big);
+    Label->SetCaption(Caption.toStdString());
+    QCOMPARE(Label->text(), Caption);
+    QCOMPARE(Label->pos(), QPoint(40, 50));
+    QCOMPARE(Label->height(), 24);
+    QCOMPARE(Label->width(), Label->fontMetrics().horizontalAdvance(Caption.isEmpty() ? QStringLiteral(" ") : Caption));
+    QCOMPARE(Label->textFormat(), Qt::PlainText);
+  }
+
+  void LabelRefitsOnFontChange()
+  {
+    auto* Label = Make<TLabel>();
+    Label->SetCaption("Со второго склада");
+    const int Small = Label->width();
+    QFont Big = Label->font();
+    Big.setPixelSize(Big.pixelSize() > 0 ? Big.pixelSize() * 2 : 40);
+    Label->setFont(Big);
+    QVERIFY(Label->width() > Small);
+  }
+
+  void LabelWithoutAutoSizeKeepsWidth()
+  {
+    auto* Label = Make<TLabel>(QRect(0, 0, 77, 24));
+    Label->SetAutoSize(false);
+    Label->SetCaption("a caption much wider than seventy-seven pixels");
+    QCOMPARE(Label->width(), 77);
+  }
+
+  void LabelCaptionKeepsUtf8()
+  {
+    auto* Label = Make<TLabel>();
+    const std::string Caption = "2 147 483 647 килограмм хлеба. ∑ 🍞";
+    Label->SetCaption(Caption);
+    QCOMPARE(Label->Caption(), Caption);
+    QCOMPARE(Label->focusPolicy(), Qt::NoFocus);
+  }
+
+  // ---- TEdit ----
+
+  void EditTakesAMegabytePaste()
+  {
+    Activate();
+    auto* Edit = Make<TEdit>();
+    const QString Megabyte(1 << 20, QLatin1Char('9'));
+    QApplication::clipboard()->setText(Megabyte);
+    Edit->setFocus();
+    Edit->paste();
+    QCOMPARE(Edit->text().size(), Megabyte.size());
+  }
+
+  void EditTextKeepsUtf8AndSpaces()
+  {
+    auto* Edit = Make<TEdit>();
+    const std::string Text = "  12,5 кг ";
+    Edit->SetText(Text);
+    QCOMPARE(Edit->Text(), Text);
+  }
+
+  // ---- TMemo ----
+
+  void MemoLinesRoundTrip_data()
+  {
+    QTest::addColumn<QStringList>("Lines");
+    QTest::newRow("none") << QStringList{};
+    QTest::newRow("trailing spaces kept") << QStringList{"хлеба и ", "вывозят             кг "};
+    QTest::newRow("empty line inside") << QStringList{"a", "", "b"};
+    QTest::newRow("leading spaces kept") << QStringList{"   x"};
+  }
+
+  void MemoLinesRoundTrip()
+  {
+    QFETCH(QStringList, Lines);
+    auto* Memo = Make<TMemo>(QRect(0, 0, 400, 150));
+    std::vector<std::string> Text;
+    for (const QString& Line : Lines)
+      Text.push_back(Line.toStdString());
+    Memo->SetLines(Text);
+    QCOMPARE(Memo->Lines(), Text);
+  }
+
+  void MemoPitchHoldsForEveryLine()
+  {
+    auto* Memo = Make<TMemo>(QRect(0, 0, 400, 300));
+    QFont Big = Memo->font();
+    Big.setPixelSize(21);
+    Memo->setFont(Big);
+    Memo->SetLinePitch(24);
+    Memo->SetTextOrigin(3, 8);
+    Memo->SetLines({"one", "two", "three"});
+    QCOMPARE(Memo->LineTop(0), 8);
+    for (int Line = 1; Line < 3; ++Line)
+      QCOMPARE(Memo->LineTop(Line) - Memo->LineTop(Line - 1), 24);
+    // Loading the text is no edit: undo has nothing to take back.
+    QVERIFY(!Memo->document()->isUndoAvailable());
+
+    // A line the user makes with Enter gets the same pitch.
+    Activate();
+    Memo->setFocus();
+    Memo->moveCursor(QTextCursor::End);
+    QTest::keyClick(Memo, Qt::Key_Return);
+    QTest::keyClicks(Memo, "four");
+    QCOMPARE(Memo->Lines().size(), std::size_t(4));
+    QCOMPARE(Memo->LineTop(3) - Memo->LineTop(2), 24);
+  }
+
+  void MemoWrapsWordsWithoutScrollBars()
+  {
+    auto* Memo = Make<TMemo>(QRect(0, 0, 120, 200));
+    Memo->SetLines({"слово слово слово слово слово слово слово"});
+    QCOMPARE(Memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(Memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QVERIFY(Memo->document()->begin().layout()->lineCount() > 1);  // wrapped, still one line of Lines
+    QCOMPARE(Memo->Lines().size(), std::size_t(1));
+  }
+
+  void MemoTabLeavesIt()
+  {
+    Activate();
+    auto* Memo = Make<TMemo>(QRect(0, 0, 200, 100));
+    auto* After = Make<TEdit>(QRect(0, 120, 50, 21));
+    QWidget::setTabOrder(Memo, After);
+    Memo->setFocus();
+    QTest::keyClick(Memo, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(After));
+    QVERIFY(!Memo->toPlainText().contains(QLatin1Char('\t')));
+  }
+
+  void MemoPastesRichTextAsPlain()
+  {
+    Activate();
+    auto* Memo = Make<TMemo>(QRect(0, 0, 300, 200));
+    Memo->SetLinePitch(24);
+    Memo->SetLines({"x"});
+    auto* Rich = new QMimeData;
+    Rich->setHtml(QStringLiteral("<b>Жирный</b> <span style='font-size:40px; color:red'>крупный</span><br>второй"));
+    Rich->setText(QStringLiteral("Жирный крупный\nвторой"));
+    QApplication::clipboard()->setMimeData(Rich);
+    Memo->setFocus();
+    Memo->moveCursor(QTextCursor::End);
+    Memo->paste();
+    QCOMPARE(Memo->Lines(), (std::vector<std::string>{"xЖирный крупный", "второй"}));
+    QTextCursor Cursor(Memo->document());
+    for (int Position = 1; Position < Memo->document()->characterCount() - 1; ++Position) {
+      Cursor.setPosition(Position);
+      QVERIFY2(Cursor.charFormat().fontWeight() != QFont::Bold, qPrintable(QString::number(Position)));
+      QVERIFY(!Cursor.charFormat().hasProperty(QTextFormat::FontPixelSize));
+      QVERIFY(!Cursor.charFormat().hasProperty(QTextFormat::ForegroundBrush));
+    }
+    QCOMPARE(Memo->LineTop(1) - Memo->LineTop(0), 24);
+  }
+
+  // ---- TButton ----
+
+  void ButtonIsNeverDefault()
+  {
+    auto* Button = Make<TButton>();
+    QVERIFY(!Button->isDefault());
+    QVERIFY(!Button->autoDefault());
+  }
+
+  void ButtonClickRunsHandlerWithSender()
+  {
+    auto* Button = Make<TButton>();
+    TObject* Sender = nullptr;
+    int Calls = 0;
+    Button->OnClick = [&](TObject* From) {
+      Sender = From;
+      ++Calls;
+    };
+    QTest::mouseClick(Button, Qt::LeftButton);
+    QCOMPARE(Calls, 1);
+    QCOMPARE(Sender, static_cast<TObject*>(Button));
+  }
+
+  void ButtonWithoutHandlerDoesNothing()
+  {
+    auto* Button = Make<TButton>();
+    QVERIFY_NO_BOX(CatchMessageBox([&] { QTest::mouseClick(Button, Qt::LeftButton); }));
+  }
+
+  void ButtonSpacePressesEnterDoesNot()
+  {
+    Activate();
+    auto* Button = Make<TButton>();
+    int Calls = 0;
+    Button->OnClick = [&](TObject*) { ++Calls; };
+    Button->setFocus();
+    QTest::keyClick(Button, Qt::Key_Return);
+    QCOMPARE(Calls, 0);
+    QTest::keyClick(Button, Qt::Key_Space);
+    QCOMPARE(Calls, 1);
+  }
+
+  void HandlerErrorEndsAtTheClick_data()
+  {
+    QTest::addColumn<int>("Kind");
+    QTest::addColumn<QString>("Shown");  // empty: no box
+    QTest::newRow("platform error, full stop added") << 0 << QStringLiteral("Floating point overflow.");
+    QTest::newRow("EAbort is silent") << 1 << QString();
+    QTest::newRow("standard exception") << 2 << QStringLiteral("vector too long.");
+    QTest::newRow("anything else") << 3 << QStringLiteral("Unknown error.");
+  }
+
+  void HandlerErrorEndsAtTheClick()
+  {
+    QFETCH(int, Kind);
+    QFETCH(QString, Shown);
+    auto* Button = Make<TButton>();
+    Button->OnClick = [Kind](TObject*) {
+      switch (Kind) {
+      case 0: throw EOverflow();
+      case 1: throw EAbort();
+      case 2: throw std::length_error("vector too long");
+      default: throw 42;
+      }
+    };
+    bool Returned = false;
+    const auto Box = CatchMessageBox([&] {
+      QTest::mouseClick(Button, Qt::LeftButton);
+      Returned = true;
+    });
+    QVERIFY(Returned);
+    if (Shown.isEmpty()) {
+      QVERIFY_NO_BOX(Box);
+    } else {
+      QVERIFY(Box);
+      QCOMPARE(Box->Text, Shown);
+      QCOMPARE(Box->Icon, QMessageBox::Critical);
+    }
+  }
+};
+
+int main(int ArgumentCount, char** Arguments) { return RunQtTests<TControlsTest>(ArgumentCount, Arguments); }
+
+#include "ControlsTest.moc"
