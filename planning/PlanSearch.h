@@ -49,7 +49,7 @@ namespace PlanSearchDetail {
 // reports: the x87 work of the next block then overlaps the report step of
 // this one, and an overflow is found with one test per block instead of one
 // per plan.
-inline constexpr int BlockSize = 128;
+inline constexpr int BlockSize = 16;
 
 // The amounts of one block, as doubles (exact: they are below 2^31), so that
 // the x87 unit loads them directly instead of converting integers.
@@ -76,11 +76,12 @@ inline void FillAmounts(TBlockAmounts& Amounts, std::int64_t Amount11, std::int6
   }
 }
 
-// No total in the block is infinite or NaN (|x| <= DBL_MAX fails for both).
-inline bool AllFinite(const double (&Totals)[BlockSize])
+// No total in Totals[0..Count) is infinite or NaN (|x| <= DBL_MAX fails for
+// both).
+inline bool AllFinite(const double* Totals, int Count)
 {
   bool Finite = true;
-  for (int I = 0; I < BlockSize; ++I)
+  for (int I = 0; I < Count; ++I)
     Finite &= std::fabs(Totals[I]) <= DBL_MAX;
   return Finite;
 }
@@ -154,7 +155,7 @@ void SearchPlans(const TTransportTask& Task, TReportStep&& ReportPlan)
 
   const TTransportTask Costs = Task;  // a copy the report step cannot reach
   TBlockAmounts Amounts;
-  alignas(64) double Totals[2][BlockSize] = {};  // entries past the last plan stay finite
+  alignas(64) double Totals[2][BlockSize];
   auto TakeBlock = [&] {
     const int Count = static_cast<int>(std::min<std::int64_t>(Left, BlockSize));
     Left -= Count;
@@ -171,12 +172,12 @@ void SearchPlans(const TTransportTask& Task, TReportStep&& ReportPlan)
   for (int I = 0; I < Count; ++I)
     Totals[0][I] = BlockTotal(Amounts, I, Costs);
   for (int Current = 0;; Current ^= 1) {
-    const double(&Reported)[BlockSize] = Totals[Current];
+    const double* const Reported = Totals[Current];
     double* const Ahead = Totals[Current ^ 1];
     // Every block but the last is full, so the next one is never longer.
     const int NextCount = TakeBlock();
     int I = 0;
-    if (AllFinite(Reported)) [[likely]] {
+    if (AllFinite(Reported, Count)) [[likely]] {
       for (; I < NextCount; ++I, Cursor.Next()) {
         Ahead[I] = BlockTotal(Amounts, I, Costs);
         ReportPlan(Cursor.Plan(Reported[I]));

@@ -15,21 +15,23 @@ const QString StoredFace = QStringLiteral("MS Sans Serif");
 const QString CarriedFontFile = QStringLiteral(":/fonts/PTSans-Regular.ttf");
 const QString CarriedFace = QStringLiteral("PT Sans");
 
-}  // namespace
+} // namespace
 
-void RegisterFormFonts() {
+void RegisterFormFonts()
+{
   // The resource sits in a static library; without this call the linker may
   // drop its registration since nothing refers to it by name.
   Q_INIT_RESOURCE(fonts);
 
-  QString face = CarriedFace;
-  const int id = QFontDatabase::addApplicationFont(CarriedFontFile);
-  if (id >= 0) {
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    if (!families.isEmpty()) face = families.first();
+  QString Face = CarriedFace;
+  const int Id = QFontDatabase::addApplicationFont(CarriedFontFile);
+  if (Id >= 0) {
+    const QStringList Families = QFontDatabase::applicationFontFamilies(Id);
+    if (!Families.isEmpty())
+      Face = Families.first();
   }
-  // A substitute is consulted only for a face the machine lacks, which is
-  // the point: should a real "MS Sans Serif" ever be installed, it wins.
+  // Qt consults a substitute only for a face the machine lacks. Linux has no
+  // "MS Sans Serif" unless someone installs one by hand; that one would win.
   QFont::removeSubstitutions(StoredFace);
-  QFont::insertSubstitution(StoredFace, face);
+  QFont::insertSubstitution(StoredFace, Face);
 }

@@ -73,8 +73,7 @@ bool TForm::event(QEvent* Event)
 {
   switch (Event->type()) {
   case QEvent::Show:
-  case QEvent::Move:
-  case QEvent::Expose:
+  case QEvent::Move:  // a window manager moves the window as it frames it
     FitFrameToBounds();
     break;
   default:

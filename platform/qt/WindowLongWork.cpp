@@ -92,7 +92,7 @@ void RunLongWorkBesideWindow(const TLongWork& Work, QWidget* Window)
   // never changes, exactly as if the work had run in place.
   if (Result.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
     TInputGate Gate(Window);
-    //qApp->installEventFilter(&Gate);
+    qApp->installEventFilter(&Gate);
     bool Busy = false;
     QTimer BusyTimer;
     BusyTimer.setSingleShot(true);

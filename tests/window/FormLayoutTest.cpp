@@ -1,8 +1,8 @@
 // Measures the window as Qt renders it: the face the stored "MS Sans Serif"
 // resolves to, the statement's lines (no wraps, a 24 px pitch), the quantity
 // entries over their runs of spaces, and the captions clear of their
-// neighbours. Positions come from the memo's own text layout and the
-// widgets' geometry, mapped into the form, never from the stored numbers.
+// neighbours. Where the text stands comes from the memo's own text layout,
+// mapped into the form; where the controls stand, from their geometry.
 //
 // ctest runs it twice: with the machine's fonts, and with a fontconfig that
 // knows no font at all, where only the face the program carries can be drawn.
@@ -13,6 +13,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -31,11 +32,11 @@ namespace {
 struct TTextSpan {
   double Left = 0;
   double Right = 0;
-  double Top = 0;       // of the line box
+  double Top = 0; // of the line box
   double Baseline = 0;
 };
 
-}  // namespace
+} // namespace
 
 class TFormLayoutTest : public QObject {
   Q_OBJECT
@@ -99,8 +100,8 @@ TTextSpan TFormLayoutTest::Span(int LineIndex, int From, int Length) const
 
 void TFormLayoutTest::StoredFaceResolvesToCarriedPtSans_data()
 {
-  QTest::addColumn<QString>("control");
-  QTest::addColumn<int>("pixels");
+  QTest::addColumn<QString>("Name");
+  QTest::addColumn<int>("Pixels");
   QTest::newRow("window font of Form1") << QString() << 11;
   QTest::newRow("Memo1 big") << QStringLiteral("Memo1") << 21;
   QTest::newRow("Label1 big") << QStringLiteral("Label1") << 21;
@@ -111,13 +112,13 @@ void TFormLayoutTest::StoredFaceResolvesToCarriedPtSans_data()
 
 void TFormLayoutTest::StoredFaceResolvesToCarriedPtSans()
 {
-  QFETCH(QString, control);
-  QFETCH(int, pixels);
-  const QWidget* Widget = control.isEmpty() ? Form.get() : Control(control.toLatin1().constData());
+  QFETCH(QString, Name);
+  QFETCH(int, Pixels);
+  const QWidget* Widget = Name.isEmpty() ? Form.get() : Control(Name.toLatin1().constData());
   QCOMPARE(Widget->font().family(), QStringLiteral("MS Sans Serif"));
   const QFontInfo Rendered(Widget->font());
   QCOMPARE(Rendered.family(), QStringLiteral("PT Sans"));
-  QCOMPARE(Rendered.pixelSize(), pixels);
+  QCOMPARE(Rendered.pixelSize(), Pixels);
 }
 
 void TFormLayoutTest::StatementLinesDoNotWrap()
@@ -152,10 +153,10 @@ void TFormLayoutTest::StatementLinesAre24PixelsApart()
 
 void TFormLayoutTest::QuantityEntryCoversItsRunOfSpaces_data()
 {
-  QTest::addColumn<QString>("entry");
-  QTest::addColumn<int>("line");  // 1-based, as the statement counts them
-  QTest::addColumn<QString>("before");
-  QTest::addColumn<int>("spaces");
+  QTest::addColumn<QString>("Entry");
+  QTest::addColumn<int>("Line"); // 1-based, as the statement counts them
+  QTest::addColumn<QString>("Before");
+  QTest::addColumn<int>("Spaces");
   QTest::newRow("Edit3 after 'вывозят'") << "Edit3" << 3 << QStringLiteral("вывозят") << 13;
   QTest::newRow("Edit4 after 'второго -'") << "Edit4" << 3 << QStringLiteral("второго -") << 9;
   QTest::newRow("Edit2 after 'школу -'") << "Edit2" << 4 << QStringLiteral("школу -") << 10;
@@ -168,41 +169,41 @@ void TFormLayoutTest::QuantityEntryCoversItsRunOfSpaces_data()
 // few pixels high or low of its blank shows the text's line through it.
 void TFormLayoutTest::QuantityEntryCoversItsRunOfSpaces()
 {
-  QFETCH(QString, entry);
-  QFETCH(int, line);
-  QFETCH(QString, before);
-  QFETCH(int, spaces);
+  QFETCH(QString, Entry);
+  QFETCH(int, Line);
+  QFETCH(QString, Before);
+  QFETCH(int, Spaces);
 
-  const QString Text = Form->Memo1->document()->findBlockByNumber(line - 1).text();
-  const int At = static_cast<int>(Text.indexOf(before));
-  QVERIFY2(At >= 0, qPrintable(QStringLiteral("'%1' is not on line %2").arg(before).arg(line)));
-  const int From = At + static_cast<int>(before.size());
-  QCOMPARE(Text.mid(From, spaces), QString(spaces, QLatin1Char(' ')));
+  const QString Text = Form->Memo1->document()->findBlockByNumber(Line - 1).text();
+  const int At = static_cast<int>(Text.indexOf(Before));
+  QVERIFY2(At >= 0, qPrintable(QStringLiteral("'%1' is not on line %2").arg(Before).arg(Line)));
+  const int From = At + static_cast<int>(Before.size());
+  QCOMPARE(Text.mid(From, Spaces), QString(Spaces, QLatin1Char(' ')));
 
-  const TTextSpan Run = Span(line - 1, From, spaces);
+  const TTextSpan Run = Span(Line - 1, From, Spaces);
   const double XHeight = QFontMetricsF(Form->Memo1->font()).xHeight();
-  const QRect Box = Control(entry.toLatin1().constData())->geometry();
+  const QRect Box = Control(Entry.toLatin1().constData())->geometry();
   const double Left = Box.x() - Run.Left;
   const double Right = Run.Right - (Box.x() + Box.width());
   const double Above = (Run.Baseline - XHeight) - Box.y();
   const double Below = (Box.y() + Box.height()) - Run.Baseline;
   qInfo("%s: margins left %.1f, right %.1f px inside the run [%.1f, %.1f]; "
         "%.1f px above x-height, %.1f px below the baseline (%.1f)",
-        qPrintable(entry), Left, Right, Run.Left, Run.Right, Above, Below, Run.Baseline);
-  QVERIFY2(Left >= 0, qPrintable(QStringLiteral("%1 starts %2 px left of its run").arg(entry).arg(-Left)));
-  QVERIFY2(Right >= 0, qPrintable(QStringLiteral("%1 ends %2 px right of its run").arg(entry).arg(-Right)));
+        qPrintable(Entry), Left, Right, Run.Left, Run.Right, Above, Below, Run.Baseline);
+  QVERIFY2(Left >= 0, qPrintable(QStringLiteral("%1 starts %2 px left of its run").arg(Entry).arg(-Left)));
+  QVERIFY2(Right >= 0, qPrintable(QStringLiteral("%1 ends %2 px right of its run").arg(Entry).arg(-Right)));
   QVERIFY2(Above >= 0, qPrintable(QStringLiteral("%1 leaves %2 px of the letters' band uncovered above")
-                                      .arg(entry)
+                                      .arg(Entry)
                                       .arg(-Above)));
   QVERIFY2(Below >= 0, qPrintable(QStringLiteral("%1 leaves %2 px of the letters' band uncovered below")
-                                      .arg(entry)
+                                      .arg(Entry)
                                       .arg(-Below)));
 }
 
 void TFormLayoutTest::CaptionStopsShortOfItsNeighbour_data()
 {
-  QTest::addColumn<QString>("caption");
-  QTest::addColumn<QString>("neighbour");
+  QTest::addColumn<QString>("Caption");
+  QTest::addColumn<QString>("Neighbour");
   QTest::newRow("Label1 before Label7") << "Label1" << "Label7";
   QTest::newRow("Label2 before Label8") << "Label2" << "Label8";
   QTest::newRow("Label3 before Label9") << "Label3" << "Label9";
@@ -216,20 +217,20 @@ void TFormLayoutTest::CaptionStopsShortOfItsNeighbour_data()
 
 void TFormLayoutTest::CaptionStopsShortOfItsNeighbour()
 {
-  QFETCH(QString, caption);
-  QFETCH(QString, neighbour);
-  const auto* Label = qobject_cast<const QLabel*>(Control(caption.toLatin1().constData()));
+  QFETCH(QString, Caption);
+  QFETCH(QString, Neighbour);
+  const auto* Label = qobject_cast<const QLabel*>(Control(Caption.toLatin1().constData()));
   QVERIFY(Label);
-  const QWidget* Next = Control(neighbour.toLatin1().constData());
+  const QWidget* Next = Control(Neighbour.toLatin1().constData());
   // The text itself, so that a label cut shorter than its caption cannot pass.
   const double Ink = QFontMetricsF(Label->font()).horizontalAdvance(Label->text());
   const double Right = Label->x() + std::max<double>(Ink, Label->width());
-  qInfo("%s: right edge %.1f (text %.1f px), %s from %d: %.1f px apart", qPrintable(caption), Right, Ink,
-        qPrintable(neighbour), Next->x(), Next->x() - Right);
+  qInfo("%s: right edge %.1f (text %.1f px), %s from %d: %.1f px apart", qPrintable(Caption), Right, Ink,
+        qPrintable(Neighbour), Next->x(), Next->x() - Right);
   QVERIFY2(Right <= Next->x(), qPrintable(QStringLiteral("%1 reaches %2 px into %3")
-                                              .arg(caption)
+                                              .arg(Caption)
                                               .arg(Right - Next->x())
-                                              .arg(neighbour)));
+                                              .arg(Neighbour)));
 }
 
 int main(int ArgumentCount, char* Arguments[])

@@ -3,7 +3,11 @@
 # screen, and peak memory, of bread-transport beside bare-window (the same 24
 # controls built in code with stock Qt widgets).
 #
-#   tests/window/measure-startup.sh [BUILD_DIR] [RUNS]     (defaults: build/main, 15)
+#   tests/window/measure-startup.sh [BUILD_DIR] [RUNS]     (defaults: build/main, 31)
+#   taskset -c 0,1 tests/window/measure-startup.sh ...      (as on a two-core machine)
+#
+# A benchmark, not a test: it prints a table and judges nothing. Needs Xvfb
+# and python3.
 #
 # How the first paint is seen, without any hook in the program: Qt's own
 # logging category qt.widgets.painting, switched on through the environment,
@@ -16,9 +20,8 @@
 # after its first paint. Both programs run alternately under the same Xvfb,
 # without a window manager, so that neither waits on one.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-build=${1:-build/main}
-runs=${2:-15}
+build=$(realpath "${1:-$(dirname "$0")/../../build/main}")
+runs=${2:-31}
 program=$build/bread-transport
 bare=$build/tests/window/bare-window
 for exe in "$program" "$bare"; do
@@ -61,8 +64,8 @@ def once(exe):
     time.sleep(0.5)
     child.send_signal(signal.SIGTERM)
     child.stderr.close()
-    _, _, usage = os.wait4(child.pid, 0)
-    child.returncode = 0
+    _, status, usage = os.wait4(child.pid, 0)
+    child.returncode = status  # reaped here, for its resource usage
     if painted is None:
         raise SystemExit(f"measure-startup: {exe} showed no paint")
     # %{time boot} has millisecond resolution.
@@ -73,7 +76,7 @@ for _ in range(runs):
     for name, exe in programs.items():
         results[name].append(once(exe))
 
-print(f"{runs} runs each, Xvfb without a window manager, {os.cpu_count()} CPUs")
+print(f"{runs} runs each, Xvfb without a window manager, {len(os.sched_getaffinity(0))} CPUs")
 print(f"{'program':<16} {'first paint ms: median':>22} {'min':>7} {'max':>7} {'peak RSS MiB: median':>21} {'max':>7}")
 summary = {}
 for name, samples in results.items():

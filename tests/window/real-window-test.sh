@@ -58,7 +58,8 @@ export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 # Only matters in a sanitizer build: a leak of a system library must not fail
 # the program's exit status.
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$(realpath "$0")")/lsan-suppressions.txt"
+here=$(dirname "$(realpath "$0")")
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan-suppressions.txt"
 
 HOME=$work openbox --sm-disable >"$work/openbox.log" 2>&1 </dev/null &
 pids+=($!)
