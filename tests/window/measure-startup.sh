@@ -32,7 +32,7 @@ fifo=$(mktemp -u)
 mkfifo "$fifo"
 Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp -noreset 4>"$fifo" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; rm -f "$fifo"' EXIT
+trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -f "$fifo"' EXIT
 read -r -t 20 display <"$fifo" || { echo "measure-startup: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$display
 
