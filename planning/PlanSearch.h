@@ -17,10 +17,15 @@
 //    (ExtendedToDouble). When that rounding overflows, EOverflow is raised:
 //    the plan is not reported, the earlier ones stay reported.
 //  - ReportPlan(const TTransportPlan&) runs synchronously, once per plan and
-//    in order; an exception from it ends the search and propagates. Nothing
-//    else is observable: the search keeps no state and touches nothing else.
+//    in order; an exception from it ends the search and propagates. The plan
+//    it gets lives only for the call. The task is read once, at the start.
 //  - Time grows with the number of balanced plans (at most 2^31), not with
-//    the number of candidates.
+//    the number of candidates: a few ns per plan, plus the report step.
+//
+// How: totals are computed a block ahead of the reports, and a block's
+// overflow is detected by testing its rounded totals for infinity (with
+// finite costs nothing else can fail) before any of them is reported; the
+// plan that overflowed then goes through ExtendedToDouble itself.
 
 #include "planning/TransportTask.h"
 #include "platform/Extended.h"
@@ -49,7 +54,7 @@ namespace PlanSearchDetail {
 // reports: the x87 work of the next block then overlaps the report step of
 // this one, and an overflow is found with one test per block instead of one
 // per plan.
-inline constexpr int BlockSize = 16;
+inline constexpr int BlockSize = 32;
 
 // The amounts of one block, as doubles (exact: they are below 2^31), so that
 // the x87 unit loads them directly instead of converting integers.
@@ -95,9 +100,9 @@ bool FiniteCosts(const TTransportTask& Task);
 // ExtendedToDouble with its errors.
 double CheckedTotal(const TTransportTask& Task, const TTransportPlan& Plan);
 
-// Amount and cost are both exact doubles; their product is formed in
-// extended. Costs stay doubles so that the x87 unit multiplies by them from
-// memory and nothing has to be spilled in 80 bits around a call.
+// The literal formula with the rounding left unchecked (AllFinite checks a
+// whole block afterwards). Amount and cost are both exact doubles, so each
+// product formed in extended is the literal one.
 inline double BlockTotal(const TBlockAmounts& Amounts, int I, const TTransportTask& Task)
 {
   return static_cast<double>(static_cast<TExtended>(Amounts.Amount11[I]) * Task.Cost11 +
@@ -128,13 +133,16 @@ struct TPlanCursor {
 } // namespace PlanSearchDetail
 
 template <class TReportStep>
-void SearchPlans(const TTransportTask& Task, TReportStep&& ReportPlan)
+void SearchPlans(const TTransportTask& TaskToSearch, TReportStep&& ReportPlan)
 {
   using namespace PlanSearchDetail;
+  // Read once: a copy that the report step cannot reach, so its costs can
+  // stay in registers across the step.
+  const TTransportTask Task = TaskToSearch;
   const TAmount11Range Range = BalancedAmount11Range(Task);
   if (Range.Empty())
     return;
-  std::int64_t Block11 = Range.First;  // the first plan of the block being filled
+  std::int64_t Block11 = Range.First;  // the first plan of the block filled next
   std::int64_t Block12 = Task.Supply1 - Block11;
   std::int64_t Block21 = Task.Need1 - Block11;
   std::int64_t Block22 = Task.Need2 - Block12;
@@ -143,7 +151,7 @@ void SearchPlans(const TTransportTask& Task, TReportStep&& ReportPlan)
   std::int64_t Left = Range.Count();
 
   if (!FiniteCosts(Task)) [[unlikely]] {
-    // Infinite totals are reported as such, NaN raises EInvalidOp: rare
+    // Infinite totals are reported as such and NaN raises EInvalidOp: rare
     // enough for the plain path.
     for (; Left > 0; --Left, Cursor.Next()) {
       TTransportPlan Plan = Cursor.Plan(0);
@@ -153,7 +161,6 @@ void SearchPlans(const TTransportTask& Task, TReportStep&& ReportPlan)
     return;
   }
 
-  const TTransportTask Costs = Task;  // a copy the report step cannot reach
   TBlockAmounts Amounts;
   alignas(64) double Totals[2][BlockSize];
   auto TakeBlock = [&] {
@@ -170,7 +177,7 @@ void SearchPlans(const TTransportTask& Task, TReportStep&& ReportPlan)
 
   int Count = TakeBlock();
   for (int I = 0; I < Count; ++I)
-    Totals[0][I] = BlockTotal(Amounts, I, Costs);
+    Totals[0][I] = BlockTotal(Amounts, I, Task);
   for (int Current = 0;; Current ^= 1) {
     const double* const Reported = Totals[Current];
     double* const Ahead = Totals[Current ^ 1];
@@ -179,13 +186,14 @@ void SearchPlans(const TTransportTask& Task, TReportStep&& ReportPlan)
     int I = 0;
     if (AllFinite(Reported, Count)) [[likely]] {
       for (; I < NextCount; ++I, Cursor.Next()) {
-        Ahead[I] = BlockTotal(Amounts, I, Costs);
+        Ahead[I] = BlockTotal(Amounts, I, Task);
         ReportPlan(Cursor.Plan(Reported[I]));
       }
       for (; I < Count; ++I, Cursor.Next())
         ReportPlan(Cursor.Plan(Reported[I]));
     } else {
-      // An overflow in this block: CheckedTotal raises it at its plan.
+      // The rounding overflowed somewhere in this block: CheckedTotal raises
+      // EOverflow at that plan, after the ones before it are reported.
       for (; I < Count; ++I, Cursor.Next()) {
         TTransportPlan Plan = Cursor.Plan(Reported[I]);
         if (!std::isfinite(Plan.TotalCost))
@@ -193,7 +201,7 @@ void SearchPlans(const TTransportTask& Task, TReportStep&& ReportPlan)
         ReportPlan(std::as_const(Plan));
       }
       for (I = 0; I < NextCount; ++I)
-        Ahead[I] = BlockTotal(Amounts, I, Costs);
+        Ahead[I] = BlockTotal(Amounts, I, Task);
     }
     if (NextCount == 0)
       return;

@@ -13,10 +13,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -71,7 +72,7 @@ void SetPlanCounters(benchmark::State& State, std::int64_t PlansPerSearch)
                                                      benchmark::Counter::kInvert);
 }
 
-void BM_SearchPlans(benchmark::State& State)
+void SearchPlansAtEveryQuantity(benchmark::State& State)
 {
   const TTransportTask Task = EveryQuantity(static_cast<std::int32_t>(State.range(0)));
   std::int64_t Plans = 0;
@@ -84,7 +85,7 @@ void BM_SearchPlans(benchmark::State& State)
   SetPlanCounters(State, Plans);
 }
 
-void BM_NestedLoops(benchmark::State& State)
+void NestedLoopsAtEveryQuantity(benchmark::State& State)
 {
   const TTransportTask Task = EveryQuantity(static_cast<std::int32_t>(State.range(0)));
   std::int64_t Plans = 0;
@@ -101,43 +102,53 @@ void BM_NestedLoops(benchmark::State& State)
                                                         benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_SearchPlans)->Arg(50)->Arg(100)->Arg(200);
-BENCHMARK(BM_NestedLoops)->Arg(50)->Arg(100);
-BENCHMARK(BM_NestedLoops)->Arg(200)->Iterations(1);  // 1.6e9 candidates
-BENCHMARK(BM_SearchPlans)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SearchPlans)->Arg(100000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchPlans)->Arg(std::numeric_limits<std::int32_t>::max())->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SearchPlansAtEveryQuantity)->Arg(50)->Arg(100)->Arg(200);
+BENCHMARK(NestedLoopsAtEveryQuantity)->Arg(50)->Arg(100);
+BENCHMARK(NestedLoopsAtEveryQuantity)->Arg(200)->Iterations(1);  // 1.6e9 candidates
+BENCHMARK(SearchPlansAtEveryQuantity)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SearchPlansAtEveryQuantity)->Arg(100000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SearchPlansAtEveryQuantity)->Arg(std::numeric_limits<std::int32_t>::max())->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The console table, then each quantity's speed-up from the same run.
-class TSpeedUpReporter : public benchmark::ConsoleReporter {
+// The usual table (whatever --benchmark_format asks for), then each
+// quantity's speed-up of SearchPlans over the nested loops from the same run.
+class TSpeedUpReporter : public benchmark::BenchmarkReporter {
 public:
+  explicit TSpeedUpReporter(benchmark::BenchmarkReporter* Display) : Display(Display) {}
+
+  bool ReportContext(const Context& RunContext) override { return Display->ReportContext(RunContext); }
+
   void ReportRuns(const std::vector<Run>& Reports) override
   {
     for (const Run& Report : Reports) {
-      if (Report.error_occurred || Report.run_type != Run::RT_Iteration)
+      if (Report.error_occurred || Report.run_type != Run::RT_Iteration || Report.iterations == 0)
         continue;
+      // "SearchPlansAtEveryQuantity/100", "NestedLoopsAtEveryQuantity/200/iterations:1"
       const std::string Name = Report.benchmark_name();
       const std::size_t Slash = Name.find('/');
-      const std::string Family = Name.substr(0, Slash);
-      const std::string Argument = Slash == std::string::npos ? "" : Name.substr(Slash + 1, Name.find('/', Slash + 1) - Slash - 1);
+      if (Slash == std::string::npos)
+        continue;
+      const std::string Argument = Name.substr(Slash + 1, Name.find('/', Slash + 1) - Slash - 1);
       const double Seconds = Report.real_accumulated_time / static_cast<double>(Report.iterations);
-      (Family == "BM_SearchPlans" ? SearchSeconds : LoopSeconds)[Argument] = Seconds;
+      (Name.starts_with("SearchPlansAtEveryQuantity/") ? SearchSeconds : LoopSeconds)[std::stol(Argument)] = Seconds;
     }
-    ConsoleReporter::ReportRuns(Reports);
+    Display->ReportRuns(Reports);
   }
 
   void Finalize() override
   {
-    ConsoleReporter::Finalize();
-    for (const auto& [Argument, Loops] : LoopSeconds)
-      if (const auto Search = SearchSeconds.find(Argument); Search != SearchSeconds.end())
-        std::printf("speed-up over the nested loops at every quantity %s: %.3g times\n", Argument.c_str(),
-                    Loops / Search->second);
+    Display->Finalize();
+    std::ostream& Out = Display->GetOutputStream();
+    for (const auto& [Quantity, Loops] : LoopSeconds)
+      if (const auto Search = SearchSeconds.find(Quantity); Search != SearchSeconds.end())
+        Out << "SearchPlans is " << Loops / Search->second << " times faster than the nested loops at every quantity "
+            << Quantity << "\n";
+    Out.flush();
   }
 
 private:
-  std::map<std::string, double> SearchSeconds;
-  std::map<std::string, double> LoopSeconds;
+  benchmark::BenchmarkReporter* Display;
+  std::map<long, double> SearchSeconds;
+  std::map<long, double> LoopSeconds;
 };
 
 } // namespace
@@ -147,7 +158,7 @@ int main(int argc, char** argv)
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
-  TSpeedUpReporter Reporter;
+  TSpeedUpReporter Reporter(benchmark::CreateDefaultDisplayReporter());
   benchmark::RunSpecifiedBenchmarks(&Reporter);
   benchmark::Shutdown();
   return 0;

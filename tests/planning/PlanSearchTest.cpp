@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -68,10 +69,31 @@ std::string TaskText(const TTransportTask& Task)
          ", " + CostText(Task.Cost12) + ", " + CostText(Task.Cost21) + ", " + CostText(Task.Cost22);
 }
 
+enum class TEnding { Completes, Overflow, InvalidOp };
+
+void PrintTo(TEnding Ending, std::ostream* Out)
+{
+  *Out << (Ending == TEnding::Completes ? "completes" : Ending == TEnding::Overflow ? "EOverflow" : "EInvalidOp");
+}
+
 struct TOutcome {
   std::vector<TReported> Plans;
-  bool Overflowed = false;
+  TEnding Ending = TEnding::Completes;
 };
+
+// The literal cost formula, with the rounding to double it ends in: nullopt
+// stands for EOverflow (NaN totals do not occur with the finite costs the
+// reference is used with).
+std::optional<double> LiteralTotal(const TTransportTask& Task, std::int64_t A11, std::int64_t A12, std::int64_t A21,
+                                   std::int64_t A22)
+{
+  const long double Total = static_cast<long double>(A11) * Task.Cost11 + static_cast<long double>(A12) * Task.Cost12 +
+                            static_cast<long double>(A21) * Task.Cost21 + static_cast<long double>(A22) * Task.Cost22;
+  const double Rounded = static_cast<double>(Total);
+  if (std::isinf(Rounded) && std::isfinite(Total))
+    return std::nullopt;
+  return Rounded;
+}
 
 // The search as literally stated: four nested loops over every candidate,
 // the balance test in 64-bit sums, the cost formula in long double.
@@ -84,16 +106,12 @@ TOutcome ReferenceSearch(const TTransportTask& Task)
       for (std::int64_t A21 = 0; A21 <= std::min(Supply2, Need1); ++A21)
         for (std::int64_t A22 = 0; A22 <= Need2; ++A22)
           if (A11 + A12 == Supply1 && A21 + A22 == Supply2 && A11 + A21 == Need1 && A12 + A22 == Need2) {
-            const long double Total = static_cast<long double>(A11) * Task.Cost11 +
-                                      static_cast<long double>(A12) * Task.Cost12 +
-                                      static_cast<long double>(A21) * Task.Cost21 +
-                                      static_cast<long double>(A22) * Task.Cost22;
-            const double Rounded = static_cast<double>(Total);
-            if (std::isinf(Rounded) && std::isfinite(Total)) {
-              Outcome.Overflowed = true;
+            const std::optional<double> Total = LiteralTotal(Task, A11, A12, A21, A22);
+            if (!Total) {
+              Outcome.Ending = TEnding::Overflow;
               return Outcome;
             }
-            Outcome.Plans.emplace_back(A11, A12, A21, A22, Rounded);
+            Outcome.Plans.emplace_back(A11, A12, A21, A22, *Total);
           }
   return Outcome;
 }
@@ -104,70 +122,81 @@ TOutcome RunSearch(const TTransportTask& Task)
   try {
     SearchPlans(Task, [&](const TTransportPlan& Plan) { Outcome.Plans.emplace_back(Plan); });
   } catch (const EOverflow&) {
-    Outcome.Overflowed = true;
+    Outcome.Ending = TEnding::Overflow;
+  } catch (const EInvalidOp&) {
+    Outcome.Ending = TEnding::InvalidOp;
   }
   return Outcome;
 }
 
 // ---------------------------------------------------------------------------
-// Worked cases: the exact plans, in order, and whether an overflow ends them.
+// Worked cases: the exact plans, in order, and how the search ends.
 
 struct TSearchCase {
   const char* Name;
   TTransportTask Task;
   std::vector<TReported> Expected;
-  bool Overflows;
+  TEnding Ending;
 };
 
 void PrintTo(const TSearchCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+constexpr TEnding Completes = TEnding::Completes, Overflow = TEnding::Overflow, InvalidOp = TEnding::InvalidOp;
+constexpr double Inf = std::numeric_limits<double>::infinity();
 
 // clang-format off
 const TSearchCase SearchCases[] = {
   // Name                               Supply1 Supply2 Need1  Need2   Cost11   Cost12   Cost21    Cost22
   {"TwoPlansLastIsDearer",              {3,     2,      4,     1,      5,       1,       1,        5},
-   {{2, 1, 2, 0, 13}, {3, 0, 1, 1, 21}}, false},
+   {{2, 1, 2, 0, 13}, {3, 0, 1, 1, 21}}, Completes},
   {"AllZeroQuantities",                 {0,     0,      0,     0,      7.25,    -3,      1e300,    2},
-   {{0, 0, 0, 0, 0.0}}, false},
+   {{0, 0, 0, 0, 0.0}}, Completes},
   {"AllZeroQuantitiesNegativeCosts",    {0,     0,      0,     0,      -1,      -2,      -3,       -4},
-   {{0, 0, 0, 0, -0.0}}, false},
+   {{0, 0, 0, 0, -0.0}}, Completes},
   {"NeedsExceedSuppliesByOne",          {5,     5,      5,     6,      1,       1,       1,        1},
-   {}, false},
+   {}, Completes},
   {"NegativeSupply1",                   {-1,    3,      1,     1,      1,       1,       1,        1},
-   {}, false},
+   {}, Completes},
   {"NegativeSupply2",                   {3,     -1,     1,     1,      1,       1,       1,        1},
-   {}, false},
+   {}, Completes},
   {"NegativeNeed2",                     {2,     0,      3,     -1,     1,       1,       1,        1},
-   {}, false},
+   {}, Completes},
   {"FractionalCosts",                   {1,     1,      1,     1,      1.5,     1.5,     1.5,      1.5},
-   {{0, 1, 1, 0, 3}, {1, 0, 0, 1, 3}}, false},
+   {{0, 1, 1, 0, 3}, {1, 0, 0, 1, 3}}, Completes},
   {"Supply1AboveSupply2PlusNeed1",      {5,     0,      1,     4,      1,       2,       3,        4},
-   {{1, 4, 0, 0, 9}}, false},
+   {{1, 4, 0, 0, 9}}, Completes},
   {"Need1AboveTwiceSupply1",            {1,     5,      3,     3,      1,       2,       3,        4},
-   {{0, 1, 3, 2, 19}, {1, 0, 2, 3, 19}}, false},
+   {{0, 1, 3, 2, 19}, {1, 0, 2, 3, 19}}, Completes},
   // 2^64 + 1 rounds back to 2^64 before -2^64 is added: left to right gives
   // 0 where adding the two large products first would give 1.
   {"AdditionsLeftToRight",              {2,     2,      2,     2,      0x1p64,  1,       -0x1p64,  0},
-   {{0, 2, 2, 0, -0x1p65}, {1, 1, 1, 1, 0.0}, {2, 0, 0, 2, 0x1p65}}, false},
+   {{0, 2, 2, 0, -0x1p65}, {1, 1, 1, 1, 0.0}, {2, 0, 0, 2, 0x1p65}}, Completes},
   // 1 + 2^-53 + 2^-53: extended keeps both halves of an ulp, double loses each.
   {"SumRoundedOnceFromExtended",        {3,     3,      3,     3,      1,       0x1p-54, 0x1p-54,  0},
-   {{0, 3, 3, 0, 0x1.8p-52}, {1, 2, 2, 1, 0x1.0000000000001p+0}, {2, 1, 1, 2, 2}, {3, 0, 0, 3, 3}}, false},
+   {{0, 3, 3, 0, 0x1.8p-52}, {1, 2, 2, 1, 0x1.0000000000001p+0}, {2, 1, 1, 2, 2}, {3, 0, 0, 3, 3}}, Completes},
   {"OverflowOnSecondPlan",              {1,     1,      1,     1,      DBL_MAX, 1,       1,        DBL_MAX},
-   {{0, 1, 1, 0, 2}}, true},
+   {{0, 1, 1, 0, 2}}, Overflow},
   {"TotalJustBelowHalfUlpRoundsToMax",  {1,     1,      1,     1,      DBL_MAX, 0,       0,        0x1p969},
-   {{0, 1, 1, 0, 0.0}, {1, 0, 0, 1, DBL_MAX}}, false},
+   {{0, 1, 1, 0, 0.0}, {1, 0, 0, 1, DBL_MAX}}, Completes},
   {"TotalAtHalfUlpAboveMaxOverflows",   {1,     1,      1,     1,      DBL_MAX, 0,       0,        0x1p970},
-   {{0, 1, 1, 0, 0.0}}, true},
+   {{0, 1, 1, 0, 0.0}}, Overflow},
   // Balanced in 32 bits (MAX + MIN == 0 + -1), but Supply1 - Need2 and
   // Need1 - Supply2 are 2^31: a range worked out in int32 would wrap to 0.
   {"Int32WrapWouldFakeRange",           {Max32, Min32,  0,     -1,     1,       1,       1,        1},
-   {}, false},
+   {}, Completes},
   // MAX + 1 wraps to MIN in 32 bits, which MIN + 0 equals.
   {"Int32WrapWouldFakeBalance",         {Max32, 1,      Min32, 0,      1,       1,       1,        1},
-   {}, false},
+   {}, Completes},
   {"LargestSingleRoute",                {Max32, 0,      0,     Max32,  1,       0.5,     0.25,     2},
-   {{0, Max32, 0, 0, 1073741823.5}}, false},
+   {{0, Max32, 0, 0, 1073741823.5}}, Completes},
   {"EndsAtInt32Max",                    {Max32, 2,      Max32, 2,      1,       2,       3,        5},
-   {{Max32 - 2, 2, 2, 0, 2147483655.0}, {Max32 - 1, 1, 1, 1, 2147483656.0}, {Max32, 0, 0, 2, 2147483657.0}}, false},
+   {{Max32 - 2, 2, 2, 0, 2147483655.0}, {Max32 - 1, 1, 1, 1, 2147483656.0}, {Max32, 0, 0, 2, 2147483657.0}}, Completes},
+  // Costs the entries cannot produce, but the search takes any double: an
+  // infinite total is no overflow; 0 * inf is an invalid operation.
+  {"InfiniteCostOnUsedRoute",           {1,     0,      1,     0,      Inf,     1,       1,        1},
+   {{1, 0, 0, 0, Inf}}, Completes},
+  {"InfiniteCostOnEmptyRoute",          {1,     1,      1,     1,      1,       1,       1,        Inf},
+   {}, InvalidOp},
 };
 // clang-format on
 
@@ -178,7 +207,7 @@ TEST_P(PlanSearchCases, ReportsExactlyThesePlansInOrder)
   const TSearchCase& Case = GetParam();
   const TOutcome Outcome = RunSearch(Case.Task);
   EXPECT_EQ(Case.Expected, Outcome.Plans) << TaskText(Case.Task);
-  EXPECT_EQ(Case.Overflows, Outcome.Overflowed) << TaskText(Case.Task);
+  EXPECT_EQ(Case.Ending, Outcome.Ending) << TaskText(Case.Task);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PlanSearchCases, testing::ValuesIn(SearchCases),
@@ -216,7 +245,7 @@ TEST(PlanSearchDifferential, EverySmallTaskMatchesTheLiteralLoops)
             const TOutcome Expected = ReferenceSearch(Task);
             const TOutcome Actual = RunSearch(Task);
             ASSERT_EQ(Expected.Plans, Actual.Plans) << TaskText(Task);
-            ASSERT_EQ(Expected.Overflowed, Actual.Overflowed) << TaskText(Task);
+            ASSERT_EQ(Expected.Ending, Actual.Ending) << TaskText(Task);
           }
 }
 
@@ -265,10 +294,67 @@ TEST(PlanSearchDifferential, RandomLargerTasksMatchTheLiteralLoops)
     const TOutcome Expected = ReferenceSearch(Task);
     const TOutcome Actual = RunSearch(Task);
     ASSERT_EQ(Expected.Plans, Actual.Plans) << TaskText(Task);
-    ASSERT_EQ(Expected.Overflowed, Actual.Overflowed) << TaskText(Task);
+    ASSERT_EQ(Expected.Ending, Actual.Ending) << TaskText(Task);
     Balanced += !Expected.Plans.empty();
   }
   EXPECT_GT(Balanced, 50) << "the generator should mostly make tasks that have plans";
+}
+
+// The same plans found the way the search's own property states them: one
+// candidate per Amount11, the other amounts derived and checked against the
+// loop bounds. Linear in Supply1, so it reaches searches of thousands of
+// plans, many blocks long.
+TOutcome ReferenceByAmount11(const TTransportTask& Task)
+{
+  TOutcome Outcome;
+  const std::int64_t Supply1 = Task.Supply1, Supply2 = Task.Supply2, Need1 = Task.Need1, Need2 = Task.Need2;
+  for (std::int64_t A11 = 0; A11 <= Supply1; ++A11) {
+    const std::int64_t A12 = Supply1 - A11, A21 = Need1 - A11, A22 = Need2 - A12;
+    if (A12 < 0 || A12 > std::min(Supply1, Need2) || A21 < 0 || A21 > std::min(Supply2, Need1) || A22 < 0 ||
+        A22 > Need2 || A21 + A22 != Supply2)
+      continue;
+    const std::optional<double> Total = LiteralTotal(Task, A11, A12, A21, A22);
+    if (!Total) {
+      Outcome.Ending = TEnding::Overflow;
+      return Outcome;
+    }
+    Outcome.Plans.emplace_back(A11, A12, A21, A22, *Total);
+  }
+  return Outcome;
+}
+
+TEST(PlanSearchDifferential, EveryPlanCountAcrossBlocksMatches)
+{
+  // Plan counts on and around several block boundaries, with totals that
+  // keep their low bits.
+  for (std::int32_t Plans = 1; Plans <= 300; ++Plans) {
+    const TTransportTask Task{Plans - 1, Plans + 6, Plans + 2, Plans + 3, 0.1, 1.0 / 3, -2.7, 1e-7};
+    const TOutcome Expected = ReferenceByAmount11(Task);
+    ASSERT_EQ(static_cast<std::size_t>(Plans), Expected.Plans.size());
+    const TOutcome Actual = RunSearch(Task);
+    ASSERT_EQ(Expected.Plans, Actual.Plans) << TaskText(Task);
+    ASSERT_EQ(TEnding::Completes, Actual.Ending) << TaskText(Task);
+  }
+}
+
+TEST(PlanSearchDifferential, RandomLongSearchesMatchPlanByPlan)
+{
+  std::mt19937_64 Random(77);
+  for (int Round = 0; Round < 40; ++Round) {
+    TTransportTask Task;
+    Task.Supply1 = static_cast<std::int32_t>(Random() % 5000);
+    Task.Supply2 = static_cast<std::int32_t>(Random() % 5000);
+    Task.Need1 = static_cast<std::int32_t>(Random() % 5000);
+    Task.Need2 = Task.Supply1 + Task.Supply2 - Task.Need1;
+    Task.Cost11 = RandomCost(Random);
+    Task.Cost12 = RandomCost(Random);
+    Task.Cost21 = RandomCost(Random);
+    Task.Cost22 = RandomCost(Random);
+    const TOutcome Expected = ReferenceByAmount11(Task);
+    const TOutcome Actual = RunSearch(Task);
+    ASSERT_EQ(Expected.Plans, Actual.Plans) << TaskText(Task);
+    ASSERT_EQ(Expected.Ending, Actual.Ending) << TaskText(Task);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -284,6 +370,24 @@ TEST(PlanSearchEnding, OverflowKeepsTheEarlierPlansAndStops)
   for (std::int32_t A11 = 0; A11 <= 8; ++A11)
     EXPECT_EQ(TReported(A11, 10 - A11, 10 - A11, A11, A11 * (DBL_MAX / 8)), Reported[static_cast<std::size_t>(A11)]);
   EXPECT_EQ(DBL_MAX, Reported.back().TotalCost);
+}
+
+// Wherever the first overflowing plan falls (first, last or inside a block,
+// or on a boundary between blocks), exactly the plans before it are reported.
+TEST(PlanSearchEnding, OverflowAtEveryPositionReportsExactlyThePlansBefore)
+{
+  for (std::int32_t First = 1; First <= 100; ++First) {
+    // Totals 2 * A11 * X: below the largest double up to A11 = First - 1.
+    const double X = DBL_MAX / (2 * First - 1);
+    const TTransportTask Task{150, 150, 150, 150, X, 0, 0, X};
+    std::vector<TReported> Expected;
+    for (std::int32_t A11 = 0; A11 < First; ++A11)
+      Expected.emplace_back(A11, 150 - A11, 150 - A11, A11, *LiteralTotal(Task, A11, 150 - A11, 150 - A11, A11));
+    ASSERT_FALSE(LiteralTotal(Task, First, 150 - First, 150 - First, First)) << "plan " << First << " must overflow";
+    const TOutcome Actual = RunSearch(Task);
+    ASSERT_EQ(Expected, Actual.Plans) << "first overflow at plan " << First;
+    ASSERT_EQ(TEnding::Overflow, Actual.Ending) << "first overflow at plan " << First;
+  }
 }
 
 TEST(PlanSearchEnding, OverflowMessageIsThePlatforms)
