@@ -6,13 +6,15 @@
 
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <string>
 
 namespace {
 
-// How many plans pass between two looks at a stop request: often enough that a
-// closing window is answered within a millisecond, rarely enough to cost nothing.
-constexpr std::uint32_t StopPollInterval = 1u << 16;
+// Plans are reported in steps of one kilogram on the first route; a stop
+// request is looked at every 65536 of them: often enough that a closing window
+// is answered within a millisecond, rarely enough to cost nothing.
+constexpr std::int32_t StopPollMask = 0xFFFF;
 
 std::string AmountCaption(std::int32_t Amount)
 {
@@ -69,32 +71,29 @@ void SolveTask(TSolveControls& Controls)
 
   // The search may report billions of plans; only the one left on show is
   // formatted, and nothing repaints in between, so the window cannot tell.
+  // The step keeps no counters of its own: a value carried from one plan to
+  // the next through memory would put a store and a load on every step.
   TTransportPlan Best;
-  bool Found = false;
+  Best.Amount11 = -1;  // no plan yet: reported amounts are never negative
+  Best.TotalCost = std::numeric_limits<double>::infinity();
   try {
     RunLongWork([&] {
-      std::uint32_t UntilPoll = StopPollInterval;
-      SearchPlans(Task, [&](const TTransportPlan& Plan) {
-        if (--UntilPoll == 0) [[unlikely]] {
-          UntilPoll = StopPollInterval;
-          if (LongWorkStopRequested())
-            throw EAbort();
-        }
-        if (!Found || Plan.TotalCost <= Best.TotalCost) {  // the later of equals wins
+      SearchPlans(Task, [&Best](const TTransportPlan& Plan) {
+        if ((Plan.Amount11 & StopPollMask) == 0 && LongWorkStopRequested()) [[unlikely]]
+          throw EAbort();
+        if (Plan.TotalCost <= Best.TotalCost)  // the later of equals wins
           Best = Plan;
-          Found = true;
-        }
       });
     });
   } catch (const EAbort&) {
     throw;  // the window is closing: leave it as it is
   } catch (...) {
-    if (Found)
+    if (Best.Amount11 >= 0)
       ShowPlan(Controls, Best);
     throw;
   }
 
-  if (!Found) {
+  if (Best.Amount11 < 0) {
     ClearResults(Controls);
     throw ENoBalancedPlan(NoPlanReason(Task));
   }
