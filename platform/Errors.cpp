@@ -49,12 +49,37 @@ char32_t LastCodePoint(std::string_view Text)
   return Code;
 }
 
+bool IsContinuationByte(char Byte) { return (static_cast<unsigned char>(Byte) & 0xC0) == 0x80; }
+
+// Message as the box shows it: whole, or its head and tail around "…".
+std::string Elided(std::string_view Message)
+{
+  std::size_t CodePoints = 0;
+  for (char Byte : Message)
+    CodePoints += !IsContinuationByte(Byte);
+  if (CodePoints <= DisplayedMessageLength)
+    return std::string(Message);
+
+  std::size_t HeadEnd = 0;
+  for (std::size_t Seen = 0; HeadEnd < Message.size(); ++HeadEnd) {
+    if (!IsContinuationByte(Message[HeadEnd]) && Seen++ == DisplayedMessageHead)
+      break;
+  }
+  std::size_t TailStart = Message.size();
+  for (std::size_t Seen = 0; TailStart > HeadEnd && Seen < DisplayedMessageTail;) {
+    --TailStart;
+    Seen += !IsContinuationByte(Message[TailStart]);
+  }
+  std::string Text(Message.substr(0, HeadEnd));
+  return Text.append("\u2026").append(Message.substr(TailStart));
+}
+
 } // namespace
 
 std::string ErrorDisplayText(std::string_view Message)
 {
-  std::string Text(Message);
-  if (!Text.empty() && LastCodePoint(Text) > U'.')
+  std::string Text = Elided(Message);
+  if (!Message.empty() && LastCodePoint(Message) > U'.')
     Text.push_back('.');
   return Text;
 }

@@ -62,4 +62,12 @@ public:
 //   "'' is not a valid integer value" -> "'' is not a valid integer value."
 //   "Готово!"                  -> "Готово!"
 //   ""                         -> ""
+// A message longer than DisplayedMessageLength code points (a pasted text of
+// a megabyte quoted in it, say) is shown by its first DisplayedMessageHead
+// and last DisplayedMessageTail code points with "…" between them: a box
+// laying out the whole of it would freeze the window for seconds, and no one
+// reads it. The full stop still follows the message's real last character.
+inline constexpr std::size_t DisplayedMessageLength = 300;
+inline constexpr std::size_t DisplayedMessageHead = 200;
+inline constexpr std::size_t DisplayedMessageTail = 60;
 std::string ErrorDisplayText(std::string_view Message);

@@ -63,3 +63,33 @@ TEST(ExtendedToDouble, RaisesOverflowOnlyWhenRoundingOverflows)
   EXPECT_EQ(ExtendedToDouble(1e-4000L), 0.0);
   EXPECT_THROW(ExtendedToDouble(__builtin_nanl("")), EInvalidOp);
 }
+
+TEST(ErrorDisplayText, MegabyteTextInMessageIsShownByHeadAndTail)
+{
+  const std::string Message = EConvertError::InvalidInteger(std::string(1 << 20, '7')).Message();
+  const std::string Shown = ErrorDisplayText(Message);
+  // The head keeps the quote and 199 digits, the tail the last 60 characters
+  // of the message, which still say what is wrong.
+  const std::string Tail = Message.substr(Message.size() - DisplayedMessageTail);
+  EXPECT_EQ(Tail, "777777777777777777777777777777' is not a valid integer value");
+  EXPECT_EQ(Shown, "'" + std::string(199, '7') + "\xE2\x80\xA6" + Tail + ".");
+}
+
+TEST(ErrorDisplayText, ElidesOnlyPastLimitAndAtCharacterBoundaries)
+{
+  const std::string AtLimit(DisplayedMessageLength, 'a');
+  EXPECT_EQ(ErrorDisplayText(AtLimit), AtLimit + ".");
+
+  // Two-byte letters: cutting by bytes would split one and show broken text.
+  std::string Cyrillic;
+  for (std::size_t I = 0; I < DisplayedMessageLength + 1; ++I)
+    Cyrillic += "ж";
+  const std::string Shown = ErrorDisplayText(Cyrillic);
+  std::string Expected;
+  for (std::size_t I = 0; I < DisplayedMessageHead; ++I)
+    Expected += "ж";
+  Expected += "\xE2\x80\xA6";
+  for (std::size_t I = 0; I < DisplayedMessageTail; ++I)
+    Expected += "ж";
+  EXPECT_EQ(Shown, Expected + ".");
+}

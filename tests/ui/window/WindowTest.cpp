@@ -286,6 +286,22 @@ private slots:
       QCOMPARE(Caption, std::string());
   }
 
+  // A megabyte pasted into an entry: the entry holds all of it, the error
+  // names it, and the box shows only its head and tail (laying out the whole
+  // text took the box seconds, with the window frozen behind it).
+  void MegabyteEntryGivesShortErrorBox()
+  {
+    const std::string Pasted(1 << 20, '7');
+    EnterTask({"3", "2", "4", "1"}, {"5", "1", "1", "5"});
+    Form1->Edit1->SetText(Pasted);
+    QCOMPARE(Form1->Edit1->Text(), Pasted);
+    const auto Box = ClickSolve();
+    QVERIFY(Box);
+    QVERIFY(Box->Text.size() < 300);
+    QVERIFY(Box->Text.startsWith(QStringLiteral("'777")));
+    QVERIFY(Box->Text.endsWith(QStringLiteral("777' is not a valid integer value.")));
+  }
+
   void ConversionErrorKeepsEarlierResults()
   {
     EnterTask({"3", "2", "4", "1"}, {"5", "1", "1", "5"});
