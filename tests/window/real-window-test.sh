@@ -139,8 +139,13 @@ start_program
 # The stored bounds are the frame's, which only a window manager can show.
 wait_for 5 bounds_are "328 206 753 745" ||
   fail "the window's frame spans $(outer_bounds) (left top width height), stored 328 206 753 745"
-# MAINICON reaches the window manager only when Qt could read the SVG.
-xprop -id "$window" _NET_WM_ICON | grep -q '_NET_WM_ICON(CARDINAL) = ' ||
+# MAINICON reaches the window manager only when Qt could read the SVG. Qt
+# may set the property a moment after the window maps (seen under the
+# sanitizers on two cores), so it is waited for like the frame.
+has_icon() {
+  xprop -id "$window" _NET_WM_ICON | grep -q '_NET_WM_ICON(CARDINAL) = '
+}
+wait_for 5 has_icon ||
   fail "the window has no icon (MAINICON; is Qt's SVG support, libqt6svg6, installed?)"
 [ "$(result_ink)" = "00000" ] || fail "result labels are not empty at start-up"
 type_into 160 72 3   # Edit3: the first warehouse's output
