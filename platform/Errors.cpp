@@ -30,13 +30,14 @@ void RaiseInvalidOp() { throw EInvalidOp(); }
 
 namespace {
 
+bool IsContinuationByte(char Byte) { return (static_cast<unsigned char>(Byte) & 0xC0) == 0x80; }
+
 // The code point of the last UTF-8 character of Text; a stray continuation or
 // lead byte counts as its own byte value, so broken text still ends somewhere.
 char32_t LastCodePoint(std::string_view Text)
 {
   std::size_t Start = Text.size() - 1;
-  while (Start > 0 && Text.size() - Start < 4 &&
-         (static_cast<unsigned char>(Text[Start]) & 0xC0) == 0x80)
+  while (Start > 0 && Text.size() - Start < 4 && IsContinuationByte(Text[Start]))
     --Start;
   const auto Lead = static_cast<unsigned char>(Text[Start]);
   const std::size_t Length = Text.size() - Start;
@@ -48,8 +49,6 @@ char32_t LastCodePoint(std::string_view Text)
     Code = (Code << 6) | (static_cast<unsigned char>(Text[I]) & 0x3F);
   return Code;
 }
-
-bool IsContinuationByte(char Byte) { return (static_cast<unsigned char>(Byte) & 0xC0) == 0x80; }
 
 // Message as the box shows it: whole, or its head and tail around "…".
 std::string Elided(std::string_view Message)

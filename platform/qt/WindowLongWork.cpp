@@ -17,6 +17,10 @@ namespace {
 
 std::atomic<bool> Running{false};
 
+// How long the window waits for the work before it handles any event: most
+// solves end within it and behave exactly as if run in place.
+constexpr std::chrono::milliseconds QuietWait{20};
+
 // Installed on the application while work runs: every input event dies here,
 // and a close of the window (not input: it still reaches the window and
 // closes it) asks the work to stop.
@@ -88,9 +92,7 @@ void RunLongWorkBesideWindow(const TLongWork& Work, QWidget* Window)
     QMetaObject::invokeMethod(&Loop, &QEventLoop::quit, Qt::QueuedConnection);
   });
 
-  // Most solves end within a blink: then no event is handled and the cursor
-  // never changes, exactly as if the work had run in place.
-  if (Result.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+  if (Result.wait_for(QuietWait) != std::future_status::ready) {
     TInputGate Gate(Window);
     qApp->installEventFilter(&Gate);
     bool Busy = false;
@@ -100,7 +102,7 @@ void RunLongWorkBesideWindow(const TLongWork& Work, QWidget* Window)
       QApplication::setOverrideCursor(Qt::WaitCursor);
       Busy = true;
     });
-    BusyTimer.start(BusyDelay - std::chrono::milliseconds(20));
+    BusyTimer.start(BusyDelay - QuietWait);
     Loop.exec();
     // The loop also ends when the application quits, its window closed: the
     // work is asked to stop then (if the close has not asked already) and
