@@ -1,6 +1,6 @@
 // The program: one window, Form1. It takes no command line.
 
-#include "platform/qt/Forms.h"
+#include "platform/qt/Application.h"
 #include "ui/Unit1.h"
 
 int main()
