@@ -1,6 +1,7 @@
 #include "platform/Conversions.h"
 #include "platform/DecimalSeparator.h"
 #include "tests/platform/ConversionTestSupport.h"
+#include "tests/support/LocalePathLeak.h"
 #include "tests/support/TestLocales.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +17,6 @@
 #include <vector>
 
 using ConversionTest::Quote;
-
-// glibc's newlocale never frees its copy of LOCPATH (some 30 bytes a call,
-// and only while LOCPATH is set, which only these tests do). Without this a
-// build with LeakSanitizer would fail the test over the C library.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "platform/DecimalSeparator.h"
 #include "platform/Errors.h"
 #include "tests/platform/qt/QtTestSupport.h"
+#include "tests/support/LocalePathLeak.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
