@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -149,7 +150,7 @@ TTestLocales& Locales()
     const TLocaleState State_ = Locales().State(Name);                        \
     if (State_ == TLocaleState::NoDefinitions)                                \
       GTEST_SKIP() << Locales().Why(Name);                                    \
-    ASSERT_EQ(State_, TLocaleState::Made) << Locales().Why(Name);             \
+    ASSERT_TRUE(State_ == TLocaleState::Made) << Locales().Why(Name);        \
   } while (false)
 
 struct TRegionalRow {
@@ -158,6 +159,8 @@ struct TRegionalRow {
   const char* Separator;
   const char* Needs;  // a locale the row makes first, or none
 };
+
+void PrintTo(const TRegionalRow& Row, std::ostream* Out) { *Out << Row.Name; }
 
 class TRegionalSettings : public ::testing::TestWithParam<TRegionalRow> {
 protected:

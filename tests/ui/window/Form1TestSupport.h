@@ -11,6 +11,15 @@
 
 #include <string>
 
+// How QCOMPARE shows a record of captions when it fails.
+inline char* toString(const TResultCaptions& Captions)
+{
+  return QTest::toString(QStringLiteral("{\"%1\", \"%2\", \"%3\", \"%4\", \"%5\"}")
+                             .arg(QString::fromStdString(Captions.Amount11), QString::fromStdString(Captions.Amount12),
+                                  QString::fromStdString(Captions.Amount21), QString::fromStdString(Captions.Amount22),
+                                  QString::fromStdString(Captions.TotalCost)));
+}
+
 // Application->CreateForm(Form1) and shows it; false when it does not show.
 [[nodiscard]] inline bool CreateAndShowForm1()
 {

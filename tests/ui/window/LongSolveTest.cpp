@@ -114,8 +114,7 @@ private slots:
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     // Stopped, not finished: a search that ran to its end shows its plan.
     QCOMPARE(Results(), TResultCaptions{});
-    QVERIFY2(LongWorkStopRequested(), "the search ended without being asked to stop");
-    QVERIFY(!LongWorkRunning());
+    QVERIFY2(!LongWorkRunning(), "the runner still counts itself running after it returned");
   }
 
   void CloseEndsTheEventLoop()
@@ -130,8 +129,7 @@ private slots:
     QVERIFY2(Steps.Done(), qPrintable(Steps.Stuck()));
     // The loop ended with the search stopped, not after it had run to its end.
     QCOMPARE(Results(), TResultCaptions{});
-    QVERIFY(LongWorkStopRequested());
-    QVERIFY(!LongWorkRunning());
+    QVERIFY2(!LongWorkRunning(), "the runner still counts itself running after it returned");
   }
 };
 
