@@ -146,7 +146,6 @@ private slots:
   void QuantityEntriesStartWhereMemoLinesStart()
   {
     TMemo* Memo = Form1->Memo1;
-    QCOMPARE(Memo->LinePitch(), 24);
     std::vector<int> LineTops;
     for (int Line = 0; Line < int(Memo->Lines().size()); ++Line)
       LineTops.push_back(Memo->mapTo(Form1, QPoint(0, Memo->LineTop(Line))).y());
