@@ -8,15 +8,17 @@ add_library(bread_strict_warnings INTERFACE)
 target_compile_options(bread_strict_warnings INTERFACE -Wall -Wextra -Wconversion -Werror)
 
 # bread_add_test(NAME <name> GTEST|QTTEST SOURCES <files...> [LIBS <targets...>]
-#                [LABELS <labels...>] [ENVIRONMENT <VAR=value...>] [TIMEOUT <seconds>])
+#                [LABELS <labels...>] [ENVIRONMENT <VAR=value...>] [TIMEOUT <seconds>]
+#                [PROPERTIES <property> <value> ...])
 #   builds the executable <name> with the strict warnings and runs it;
 #   QTTEST tests run on Qt's offscreen platform.
 # bread_add_test(NAME <name> COMMAND <program> [<arguments...>]
-#                [LABELS ...] [ENVIRONMENT ...] [TIMEOUT ...])
+#                [LABELS ...] [ENVIRONMENT ...] [TIMEOUT ...] [PROPERTIES ...])
 #   runs a script, or another test's executable once more (name its target).
+# PROPERTIES are further test properties (fixtures, say).
 # A source or a script that is not there stops the configuration.
 function(bread_add_test)
-  cmake_parse_arguments(PARSE_ARGV 0 T "GTEST;QTTEST" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT;COMMAND")
+  cmake_parse_arguments(PARSE_ARGV 0 T "GTEST;QTTEST" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT;COMMAND;PROPERTIES")
   if(T_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "bread_add_test(${T_NAME}): unknown arguments ${T_UNPARSED_ARGUMENTS}")
   endif()
@@ -55,6 +57,9 @@ function(bread_add_test)
   endif()
   if(T_TIMEOUT)
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  endif()
+  if(T_PROPERTIES)
+    set_tests_properties(${T_NAME} PROPERTIES ${T_PROPERTIES})
   endif()
 endfunction()
 

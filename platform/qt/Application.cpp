@@ -69,6 +69,8 @@ void TApplication::Initialize()
     return;
   auto State = std::make_unique<TQt>();
   State->Application = std::make_unique<QApplication>(State->ArgumentCount, State->Arguments);
+  // The id of the menu entry and the AppStream data (resources/CMakeLists.txt).
+  QGuiApplication::setDesktopFileName(QStringLiteral(BREAD_APPLICATION_ID));
   // Qt has set the C library's locale from the environment. No conversion of
   // ours reads it, and none of a library's shall start to: numbers in C
   // functions stay written with a full stop.
