@@ -170,6 +170,8 @@ private slots:
   {
     THeldWork Work;
     QTimer::singleShot(0, Window.get(), [&] { Window->close(); });
+    // A close that stops nothing ends the work after a while, and the test fails.
+    TSteps Guard({{"the work to stop", [] { return false; }, [] {}}}, [&] { Work.Released = true; });
     QVERIFY_THROWS_EXCEPTION(EAbort, RunLongWorkBesideWindow(std::ref(Work), Window.get()));
     QVERIFY(Work.SawStop);
     QVERIFY(!Window->isVisible());
