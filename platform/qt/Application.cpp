@@ -164,7 +164,7 @@ void TApplication::HandleException(TObject*) noexcept
 
 void TApplication::ShowException(const Exception& Error)
 {
-  const std::string Text = ErrorDisplayText(Error.Message());
+  const std::string Text = ErrorDisplayText(Error);
   if (!QtState) {
     std::cerr << TitleText << ": " << Text << '\n';
     return;

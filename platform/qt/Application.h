@@ -88,7 +88,7 @@ public:
   // sends every error of a handler here.
   void HandleException(TObject* Sender) noexcept;
   // The default error display: a modal box titled Title() with
-  // ErrorDisplayText(Message), the error icon and one OK button.
+  // ErrorDisplayText(Error), the error icon and one OK button.
   void ShowException(const Exception& Error);
 
 protected:
