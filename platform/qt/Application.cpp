@@ -89,15 +89,48 @@ void TApplication::Initialize()
   if (QFile::exists(QStringLiteral(":/icons/MAINICON.svg")))
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.svg")));
 
-  State->PreviousDispatcher = SetEventDispatcher([this](TObject* Sender, const TNotifyEvent& Handler) {
-    try {
-      Handler(Sender);
-    } catch (...) {
-      HandleException(Sender);
-    }
-  });
+  State->PreviousDispatcher = SetEventDispatcher(
+      [this](TObject* Sender, const TNotifyEvent& Handler) { Dispatch(Sender, Handler); });
   State->PreviousRunner = SetLongWorkRunner([this](const TLongWork& Work) { RunLongWorkBesideWindow(Work, Main); });
   QtState = std::move(State);
+}
+
+namespace {
+
+// A modal window is up, and Sender is not in it.
+bool BlockedByModalWindow(TObject* Sender)
+{
+  QWidget* Modal = QApplication::activeModalWidget();
+  if (!Modal)
+    return false;
+  auto* Control = dynamic_cast<QWidget*>(Sender);
+  return !Control || Control->window() != Modal;
+}
+
+} // namespace
+
+// The one gate of every command, whichever way it was asked for: a mouse
+// click, Space, a screen reader's press, a call of Click. While a command
+// runs (its long work and its error box included) or a modal window is up
+// over the control, the event is dropped. Mouse and keyboard seldom get this
+// far then (the long work runner eats input, and a modal window blocks the
+// windows beneath it); but an accessibility action, or a click from a timer,
+// comes as an ordinary event of whatever event loop is running, the long
+// work's or the box's, and would otherwise start a second command inside
+// the first: a nested solve on the window's thread, or a box upon a box.
+// One command at a time also means that a handler cannot click a button of
+// its own: it calls the other handler's work directly.
+void TApplication::Dispatch(TObject* Sender, const TNotifyEvent& Handler) noexcept
+{
+  if ((InCommand || BlockedByModalWindow(Sender)))
+    return;
+  InCommand = true;
+  try {
+    Handler(Sender);
+  } catch (...) {
+    HandleException(Sender);
+  }
+  InCommand = false;
 }
 
 void TApplication::FormCreated(TForm* Form)

@@ -4,7 +4,8 @@
 // The layers, each built on the ones below it only:
 //
 //   Application   TApplication: starts Qt, makes the forms, runs the event
-//        │        loop; its dispatcher runs every handler and shows its errors
+//        │        loop; its dispatcher runs every handler, one at a time and
+//        │        none under a modal box, and shows its errors
 //        ▼
 //   FormLoader    reads a stored layout (.ui) into a form: makes its
 //        │        controls, fills its published fields, binds its handlers
@@ -83,6 +84,11 @@ public:
   const std::string& Title() const noexcept { return TitleText; }
   void SetTitle(std::string Title);
 
+  // True from the moment a handler starts until it has returned, its long
+  // work and its error box included. Meanwhile the dispatcher drops every
+  // other event (see Initialize in Application.cpp).
+  bool CommandRunning() const noexcept { return InCommand; }
+
   // Call only from inside a catch handler: shows the error being handled,
   // or nothing for EAbort. Never throws. The application's event dispatcher
   // sends every error of a handler here.
@@ -96,11 +102,13 @@ protected:
 
 private:
   void FormCreated(TForm* Form);
+  void Dispatch(TObject* Sender, const TNotifyEvent& Handler) noexcept;
   struct TQt;
   std::unique_ptr<TQt> QtState;
   TForm* Main = nullptr;
   TComponent* MainComponent = nullptr;
   std::string TitleText;
+  bool InCommand = false;
 };
 
 // The one application object of the process.

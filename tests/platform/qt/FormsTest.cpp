@@ -1,5 +1,6 @@
 // Forms read from stored layouts, and the application object: its title, its
-// error display, its main form, and the regional settings it watches.
+// error display, its main form, the gate its dispatcher keeps, and the
+// regional settings it watches.
 
 #include "platform/DecimalSeparator.h"
 #include "platform/Errors.h"
@@ -10,6 +11,7 @@
 #include "tests/platform/qt/QtTestSupport.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -269,6 +271,91 @@ private slots:
       }
     });
     QVERIFY_NO_BOX(Box);
+  }
+
+  // The application's dispatcher runs one handler at a time: a click asked
+  // for while one runs is dropped, not queued, however it was asked for.
+  void NoCommandStartsWhileOneRuns()
+  {
+    QWidget Window;
+    auto* Button = new TButton(&Window);
+    auto* Other = new TButton(&Window);
+    int Clicks = 0;
+    int OtherClicks = 0;
+    bool RunningInside = false;
+    Other->OnClick = [&](TObject*) { ++OtherClicks; };
+    Button->OnClick = [&](TObject*) {
+      ++Clicks;
+      RunningInside = Application->CommandRunning();
+      Button->Click();
+      Other->Click();
+      Other->click();
+    };
+    Button->Click();
+    QCOMPARE(Clicks, 1);
+    QCOMPARE(OtherClicks, 0);
+    QVERIFY(RunningInside);
+    QVERIFY(!Application->CommandRunning());
+    Other->Click();
+    QCOMPARE(OtherClicks, 1);
+  }
+
+  // A command's error box is part of the command: clicks while it is up are
+  // dropped, and once it is dismissed the next click runs.
+  void NoCommandWhileItsErrorBoxIsUp()
+  {
+    QWidget Window;
+    auto* Button = new TButton(&Window);
+    int Clicks = 0;
+    Button->OnClick = [&](TObject*) {
+      ++Clicks;
+      throw EOverflow();
+    };
+    bool Pressed = false;
+    const TBoxCloser Closer([&] { return Pressed; });
+    TSteps Steps({{"the error box", [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+                   [&] {
+                     // Should a click get through, its box is closed as well.
+                     Pressed = true;
+                     Button->Click();
+                     Button->click();
+                   }}});
+    Button->Click();
+    QVERIFY2(Steps.Done(), qPrintable(Steps.Stuck()));
+    QCOMPARE(Clicks, 1);
+    QCOMPARE(Closer.Boxes(), 1);
+    Button->Click();
+    QCOMPARE(Clicks, 2);
+    QCOMPARE(Closer.Boxes(), 2);
+  }
+
+  // Under any modal window a control of another window starts nothing; the
+  // modal window's own controls work.
+  void NoCommandUnderAModalWindow()
+  {
+    QWidget Window;
+    auto* Button = new TButton(&Window);
+    Window.show();
+    QDialog Dialog;
+    auto* Inside = new TButton(&Dialog);
+    int Clicks = 0;
+    int InsideClicks = 0;
+    Button->OnClick = [&](TObject*) { ++Clicks; };
+    Inside->OnClick = [&](TObject*) { ++InsideClicks; };
+    TSteps Steps({{"the dialog", [&] { return QApplication::activeModalWidget() == &Dialog; },
+                   [&] {
+                     Button->Click();
+                     DispatchEvent(nullptr, [&](TObject*) { ++Clicks; });
+                     Inside->Click();
+                     Dialog.accept();
+                   }}},
+                 [&] { Dialog.reject(); });
+    Dialog.exec();
+    QVERIFY2(Steps.Done(), qPrintable(Steps.Stuck()));
+    QCOMPARE(Clicks, 0);
+    QCOMPARE(InsideClicks, 1);
+    Button->Click();
+    QCOMPARE(Clicks, 1);
   }
 
   void FirstFormIsMainUntilFreed()
