@@ -1,5 +1,4 @@
 #include "platform/Errors.h"
-#include "platform/Extended.h"
 
 #include <utility>
 
