@@ -65,24 +65,16 @@ inline TExtendedBits X87Bits(long double Value)
   std::memcpy(&SignAndExponent, Bytes + sizeof Significand, sizeof SignAndExponent);
   return {(SignAndExponent & 0x8000) != 0, static_cast<std::uint16_t>(SignAndExponent & 0x7FFF), Significand};
 }
-#endif
-
-#if BREAD_HARDWARE_EXTENDED
-
-using TExtended = long double;
-
-inline TExtended ExtendedFromBits(const TExtendedBits& Bits) { return X87FromBits(Bits); }
-inline TExtendedBits ExtendedBits(TExtended Value) { return X87Bits(Value); }
 
 // Value in [0, 2^64) rounded to the nearest integer, ties to even (the x87
 // unit is set to round to nearest).
-inline std::uint64_t NearestInteger(TExtended Value) { return static_cast<std::uint64_t>(std::nearbyint(Value)); }
+inline std::uint64_t NearestInteger(long double Value) { return static_cast<std::uint64_t>(std::nearbyint(Value)); }
 
 // Rounds Value to the nearest double; raises EOverflow ("Floating point
 // overflow") when the rounded value would exceed the largest double. NaN is
 // EInvalidOp. Infinite input passes through unchanged (it is no new overflow).
 // Inline: it is on the plan search's path, with the rare failure out of line.
-inline double ExtendedToDouble(TExtended Value)
+inline double ExtendedToDouble(long double Value)
 {
   const double Result = static_cast<double>(Value);
   if (Result - Result != 0.0) [[unlikely]] {  // inf or NaN
@@ -93,16 +85,10 @@ inline double ExtendedToDouble(TExtended Value)
   }
   return Result;
 }
+#endif
 
-#else
-
-using TExtended = TPortableExtended;
-
-inline TExtended ExtendedFromBits(const TExtendedBits& Bits) { return TPortableExtended::FromBits(Bits); }
-inline TExtendedBits ExtendedBits(const TExtended& Value) { return Value.Bits(); }
-
-// The same rounding and errors as on the hardware path.
-inline double ExtendedToDouble(const TExtended& Value)
+// The portable type's checked rounding, with the same errors.
+inline double ExtendedToDouble(const TPortableExtended& Value)
 {
   const double Result = static_cast<double>(Value);
   if (Result - Result != 0.0) [[unlikely]] {  // inf or NaN
@@ -114,4 +100,13 @@ inline double ExtendedToDouble(const TExtended& Value)
   return Result;
 }
 
+// The choice.
+#if BREAD_HARDWARE_EXTENDED
+using TExtended = long double;
+inline TExtended ExtendedFromBits(const TExtendedBits& Bits) { return X87FromBits(Bits); }
+inline TExtendedBits ExtendedBits(TExtended Value) { return X87Bits(Value); }
+#else
+using TExtended = TPortableExtended;
+inline TExtended ExtendedFromBits(const TExtendedBits& Bits) { return TPortableExtended::FromBits(Bits); }
+inline TExtendedBits ExtendedBits(const TExtended& Value) { return Value.Bits(); }
 #endif

@@ -142,7 +142,8 @@ TEST(FloatToText, AroundEveryPowerOfTen)
 
 // Random doubles: the text is of the general format, its digits are the value
 // rounded to 15 digits as worked out from the C library's exact digits, and
-// TextToDouble reads it back as strtold does that 15-digit number.
+// TextToDouble reads it back as strtold does that 15-digit number (rounded
+// to extended, then to double).
 TEST(FloatToText, RoundTripsThroughFifteenDigits)
 {
   std::mt19937_64 Random(42);
@@ -179,7 +180,10 @@ TEST(FloatToText, RoundTripsThroughFifteenDigits)
                     << "\n  expected " << Reference::Show(Candidates.front());
       continue;
     }
-    const double Expected = static_cast<double>(std::strtold(Match->CText().c_str(), nullptr));
+    const auto Digits = Reference::ExpectedExtended(Match->CText(), ".");
+    if (!Digits.Known)
+      continue;
+    const double Expected = Reference::ExtendedToDoubleReference(*Digits.Value);
     if (std::isinf(Expected)) {  // rounded above the largest double: see ReadingBackTheLargestDoubleOverflows
       EXPECT_THROW(TextToDouble(Written, Sep.Text), EOverflow) << Quote(Written);
       continue;
