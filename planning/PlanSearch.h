@@ -25,8 +25,12 @@
 // How: totals are computed a block ahead of the reports, and a block's
 // overflow is detected by testing its rounded totals for infinity (with
 // finite costs nothing else can fail) before any of them is reported; the
-// plan that overflowed then goes through ExtendedToDouble itself.
+// plan that overflowed then goes through ExtendedToDouble itself. Where
+// TExtended is the x87 unit the totals are the formula itself, in the
+// hardware; on the portable path they come from TPortableTotals, integer
+// arithmetic that rounds exactly alike (PortableTotals.h).
 
+#include "planning/PortableTotals.h"
 #include "planning/TransportTask.h"
 #include "platform/Extended.h"
 
@@ -53,8 +57,9 @@ namespace PlanSearchDetail {
 // Totals are formed a block of plans at a time, one block ahead of the
 // reports: the x87 work of the next block then overlaps the report step of
 // this one, and an overflow is found with one test per block instead of one
-// per plan.
-inline constexpr int BlockSize = 32;
+// per plan. The portable kernel sets up each block's rounding positions once,
+// so its blocks are longer.
+inline constexpr int BlockSize = BREAD_HARDWARE_EXTENDED ? 32 : 256;
 
 // The amounts of one block, as doubles (exact: they are below 2^31), so that
 // the x87 unit loads them directly instead of converting integers.
@@ -111,6 +116,41 @@ inline double BlockTotal(const TBlockAmounts& Amounts, int I, const TTransportTa
                              static_cast<TExtended>(Amounts.Amount22[I]) * Task.Cost22);
 }
 
+#if BREAD_HARDWARE_EXTENDED
+// The x87 totals: each one computed just before the report a block earlier,
+// so that the x87 work overlaps the report step.
+class TBlockTotals {
+public:
+  explicit TBlockTotals(const TTransportTask& Task) : Task(Task) {}
+
+  void Start(double*, std::int64_t Amount11, std::int64_t Amount12, std::int64_t Amount21, std::int64_t Amount22, int)
+  {
+    FillAmounts(Amounts, Amount11, Amount12, Amount21, Amount22);
+  }
+  void Step(double* Totals, int I) const { Totals[I] = BlockTotal(Amounts, I, Task); }
+
+private:
+  const TTransportTask& Task;
+  TBlockAmounts Amounts;
+};
+#else
+// The portable totals: a whole block at its start.
+class TBlockTotals {
+public:
+  explicit TBlockTotals(const TTransportTask& Task) : Kernel(Task) {}
+
+  void Start(double* Totals, std::int64_t Amount11, std::int64_t Amount12, std::int64_t Amount21,
+             std::int64_t Amount22, int Count)
+  {
+    Kernel.Fill(Totals, Amount11, Amount12, Amount21, Amount22, Count);
+  }
+  void Step(double*, int) const {}
+
+private:
+  TPortableTotals Kernel;
+};
+#endif
+
 // The amounts of the plan about to be reported. Unsigned, so that stepping
 // past the last plan (Amount11 = INT32_MAX, Amount12 = 0) wraps harmlessly.
 struct TPlanCursor {
@@ -161,13 +201,13 @@ void SearchPlans(const TTransportTask& TaskToSearch, TReportStep&& ReportPlan)
     return;
   }
 
-  TBlockAmounts Amounts;
+  TBlockTotals BlockTotals(Task);
   alignas(64) double Totals[2][BlockSize];
-  auto TakeBlock = [&] {
+  auto TakeBlock = [&](double* Ahead) {
     const int Count = static_cast<int>(std::min<std::int64_t>(Left, BlockSize));
     Left -= Count;
     if (Count > 0)
-      FillAmounts(Amounts, Block11, Block12, Block21, Block22);
+      BlockTotals.Start(Ahead, Block11, Block12, Block21, Block22, Count);
     Block11 += Count;
     Block12 -= Count;
     Block21 -= Count;
@@ -175,18 +215,18 @@ void SearchPlans(const TTransportTask& TaskToSearch, TReportStep&& ReportPlan)
     return Count;
   };
 
-  int Count = TakeBlock();
+  int Count = TakeBlock(Totals[0]);
   for (int I = 0; I < Count; ++I)
-    Totals[0][I] = BlockTotal(Amounts, I, Task);
+    BlockTotals.Step(Totals[0], I);
   for (int Current = 0;; Current ^= 1) {
     const double* const Reported = Totals[Current];
     double* const Ahead = Totals[Current ^ 1];
     // Every block but the last is full, so the next one is never longer.
-    const int NextCount = TakeBlock();
+    const int NextCount = TakeBlock(Ahead);
     int I = 0;
     if (AllFinite(Reported, Count)) [[likely]] {
       for (; I < NextCount; ++I, Cursor.Next()) {
-        Ahead[I] = BlockTotal(Amounts, I, Task);
+        BlockTotals.Step(Ahead, I);
         ReportPlan(Cursor.Plan(Reported[I]));
       }
       for (; I < Count; ++I, Cursor.Next())
@@ -201,7 +241,7 @@ void SearchPlans(const TTransportTask& TaskToSearch, TReportStep&& ReportPlan)
         ReportPlan(std::as_const(Plan));
       }
       for (I = 0; I < NextCount; ++I)
-        Ahead[I] = BlockTotal(Amounts, I, Task);
+        BlockTotals.Step(Ahead, I);
     }
     if (NextCount == 0)
       return;

@@ -9,6 +9,12 @@
 //   TFinite --ExactProduct / ExactSum / ExactQuotient--> TWide
 //   TWide --RoundNormal--> TFinite      TWide --PackExtended / PackDouble--> bits
 //
+// and, for the common case, shortcuts that work in 64-bit words throughout
+// (NormalProduct, NormalSum: right whenever the result is a normal number;
+// ToDoubleBits: any finite value). TPortableExtended takes them whenever the
+// result lands in the normal range and the exact way otherwise; the plan
+// search's kernel, whose results always do, takes them alone.
+//
 // Sticky bits: when an exact result does not fit, the bits that drop off are
 // jammed into bit 0 (set when any of them is set). That only ever happens to
 // results of at least 66 bits, so bit 0 lies at least two places below every
@@ -164,6 +170,95 @@ inline TExtendedBits PackExtended(const TWide& Value)
   return {Value.Negative, static_cast<std::uint16_t>(Normal ? Rounded.Exponent + 16383 : 0), Rounded.Significand};
 }
 
+// Hi + Lo / 2^64 (Hi with bit 63 set, Lo the bits below it, jammed) rounded
+// to 64 bits: Significand x 2^Exponent.
+inline TFinite RoundTwoWords(std::uint64_t Hi, std::uint64_t Lo, std::int32_t Exponent, bool Negative)
+{
+  const std::uint64_t Half = std::uint64_t{1} << 63;
+  Hi += (Lo > Half || (Lo == Half && (Hi & 1) != 0)) ? 1 : 0;
+  if (Hi == 0) {  // carried past 2^64
+    Hi = Half;
+    ++Exponent;
+  }
+  return {Hi, Exponent, Negative};
+}
+
+// A x B rounded to 64 bits, where the result is a normal number.
+inline TFinite NormalProduct(const TFinite& A, const TFinite& B)
+{
+  if (A.Significand == 0 || B.Significand == 0)
+    return {0, 0, A.Negative != B.Negative};
+  const TUInt128 Product = TUInt128{A.Significand} * B.Significand;  // from 2^126 up
+  auto Hi = static_cast<std::uint64_t>(Product >> 64);
+  auto Lo = static_cast<std::uint64_t>(Product);
+  std::int32_t Exponent = A.Exponent + B.Exponent + 64;
+  if ((Hi >> 63) == 0) {
+    Hi = (Hi << 1) | (Lo >> 63);
+    Lo <<= 1;
+    --Exponent;
+  }
+  return RoundTwoWords(Hi, Lo, Exponent, A.Negative != B.Negative);
+}
+
+// A + B rounded to 64 bits, where the result is a normal number (or zero):
+// the same as RoundNormal(ExactSum(A, B)), in 64-bit words.
+inline TFinite NormalSum(TFinite A, TFinite B)
+{
+  if (A.Significand == 0 || B.Significand == 0) {
+    if (A.Significand != 0)
+      return A;
+    if (B.Significand != 0)
+      return B;
+    return {0, 0, A.Negative && B.Negative};
+  }
+  if (A.Exponent < B.Exponent || (A.Exponent == B.Exponent && A.Significand < B.Significand))
+    std::swap(A, B);
+  // B moved to A's scale as two words, the bits below them jammed into bit 0.
+  const std::int64_t Gap = std::int64_t{A.Exponent} - B.Exponent;
+  std::uint64_t SmallHi = 0, SmallLo = 0;
+  if (Gap == 0) {
+    SmallHi = B.Significand;
+  } else if (Gap < 64) {
+    SmallHi = B.Significand >> Gap;
+    SmallLo = B.Significand << (64 - Gap);
+  } else if (Gap == 64) {
+    SmallLo = B.Significand;
+  } else if (Gap < 128) {
+    SmallLo = (B.Significand >> (Gap - 64)) | ((B.Significand << (128 - Gap)) != 0 ? 1 : 0);
+  } else {
+    SmallLo = 1;
+  }
+  std::uint64_t Hi, Lo;
+  std::int32_t Exponent = A.Exponent;
+  if (A.Negative == B.Negative) {
+    Lo = SmallLo;
+    const bool Carry = __builtin_add_overflow(A.Significand, SmallHi, &Hi);
+    if (Carry) {  // 2^64 and above: one place down, the bit that drops jammed
+      Lo = (Lo >> 1) | (Hi << 63) | (Lo & 1);
+      Hi = (Hi >> 1) | (std::uint64_t{1} << 63);
+      ++Exponent;
+    }
+  } else {
+    const bool Borrow = SmallLo != 0;
+    Lo = 0 - SmallLo;
+    Hi = A.Significand - SmallHi - (Borrow ? 1 : 0);
+    if (Hi == 0 && Lo == 0)
+      return {0, 0, false};
+    // Only a gap of 0 or 1 cancels more than one place, and then nothing was
+    // lost, so the shift is exact.
+    const int Zeros = Hi != 0 ? std::countl_zero(Hi) : 64 + std::countl_zero(Lo);
+    if (Zeros >= 64) {
+      Hi = Lo << (Zeros - 64);
+      Lo = 0;
+    } else if (Zeros > 0) {
+      Hi = (Hi << Zeros) | (Lo >> (64 - Zeros));
+      Lo <<= Zeros;
+    }
+    Exponent -= Zeros;
+  }
+  return RoundTwoWords(Hi, Lo, Exponent, A.Negative);
+}
+
 // The unpacked value of a double's bits (finite ones only).
 inline TFinite FromDoubleBits(std::uint64_t Bits)
 {
@@ -195,9 +290,20 @@ inline std::uint64_t PackDouble(const TWide& Value)
   return Sign | (Biased << 52) | (Rounded.Significand & ((std::uint64_t{1} << 52) - 1));
 }
 
+// The double nearest to a finite value, as bits; straight from its 64 bits
+// where it is a normal double (ties to even at the 11 bits dropped).
 inline std::uint64_t ToDoubleBits(const TFinite& Value)
 {
-  return PackDouble({Value.Significand, Value.Exponent, Value.Negative});
+  const int Lead = Value.Exponent + 63;
+  if (Value.Significand == 0 || Lead < DoubleMinExponent || Lead > DoubleMaxExponent)
+    return PackDouble({Value.Significand, Value.Exponent, Value.Negative});
+  std::uint64_t Kept = Value.Significand >> 11;
+  const std::uint64_t Rest = Value.Significand & 0x7FF;
+  Kept += (Rest > 0x400 || (Rest == 0x400 && (Kept & 1) != 0)) ? 1 : 0;
+  // A carry into 2^53 lands in the exponent field by itself, and past the
+  // largest double makes the infinity.
+  const std::uint64_t Sign = Value.Negative ? std::uint64_t{1} << 63 : 0;
+  return Sign | ((static_cast<std::uint64_t>(Lead + 1023 - 1) << 52) + Kept);
 }
 
 } // namespace ExtendedCore

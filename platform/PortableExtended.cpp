@@ -60,6 +60,20 @@ TFinite Unpack(const TExtendedBits& Bits)
 
 TPortableExtended Pack(const TWide& Value) { return TPortableExtended::FromBits(PackExtended(Value)); }
 
+// A result of the 64-bit shortcuts, when it lies where they round as the
+// format does: a normal number (with a place to spare at the bottom, where a
+// value just below the smallest normal would be rounded as a subnormal).
+bool RoundedAsTheFormat(const TFinite& Value)
+{
+  const int Lead = Value.Exponent + 63;
+  return Value.Significand == 0 || (Lead > ExtendedMinExponent && Lead <= ExtendedMaxExponent);
+}
+
+TPortableExtended PackNormal(const TFinite& Value)
+{
+  return TPortableExtended::FromBits({Value.Negative, static_cast<std::uint16_t>(Value.Significand == 0 ? 0 : Value.Exponent + 63 + Bias), Value.Significand});
+}
+
 TPortableExtended FromMagnitude(bool Negative, std::uint64_t Magnitude)
 {
   if (Magnitude == 0)
@@ -129,7 +143,10 @@ TPortableExtended operator+(const TPortableExtended& A, const TPortableExtended&
       return X.Negative == Y.Negative ? A : DefaultNaN();
     return IsInfinite(X) ? A : B;
   }
-  return Pack(ExactSum(Unpack(X), Unpack(Y)));
+  const TFinite U = Unpack(X), V = Unpack(Y);
+  if (const TFinite Sum = NormalSum(U, V); RoundedAsTheFormat(Sum))
+    return PackNormal(Sum);
+  return Pack(ExactSum(U, V));
 }
 
 TPortableExtended operator-(const TPortableExtended& A, const TPortableExtended& B)
@@ -158,7 +175,10 @@ TPortableExtended operator*(const TPortableExtended& A, const TPortableExtended&
       return DefaultNaN();  // infinity times zero
     return Infinity(Negative);
   }
-  return Pack(ExactProduct(Unpack(X), Unpack(Y)));
+  const TFinite U = Unpack(X), V = Unpack(Y);
+  if (const TFinite Product = NormalProduct(U, V); RoundedAsTheFormat(Product))
+    return PackNormal(Product);
+  return Pack(ExactProduct(U, V));
 }
 
 TPortableExtended operator/(const TPortableExtended& A, const TPortableExtended& B)
