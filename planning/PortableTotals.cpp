@@ -90,11 +90,6 @@ TFixedRounding RoundingAt(int Shift)
   return Rounding;
 }
 
-inline TInt128 Round(TInt128 Value, const TFixedRounding& Rounding)
-{
-  return (Value + Rounding.Bias + ((Value & Rounding.Bit) != 0 ? 1 : 0)) & Rounding.Keep;
-}
-
 // A 128-bit integer as two 64-bit words, and a rounding whose position lies
 // in the low one (every one to 64 bits of a value below 2^127 does). The fast
 // loop works on these: GCC keeps them in registers and chains the carries,
@@ -223,24 +218,44 @@ bool FinalFor(TInt128 Low, TInt128 High, int Lowest, TFinalRounding& Rounding)
   return true;
 }
 
+// The rounding of the total's magnitude to 53 bits, at bit Right: in the low
+// word (Right < 64: Bias and Bit there) or in the high one (Bias across both
+// words, Bit in the high one).
+struct TDoubleRounding {
+  TTwoWords Bias;
+  TTwoWords Bit;
+  int Right;
+  int Left;
+  std::uint64_t Base;
+};
+
 // The block itself: no test anywhere, every rounding position fixed.
-template <bool Negative>
+template <bool Negative, bool HighWord>
 void RunBlock(double* Totals, int Count, const TTwoWords* Start, const TTwoWords* Steps2, const TLowRounding* Roundings,
-              const TFinalRounding& ToDouble)
+              const TDoubleRounding& ToDouble)
 {
   TTwoWords P11 = Start[0], P12 = Start[1], P21 = Start[2], P22 = Start[3];
-  const int Right = ToDouble.Right, Left = ToDouble.Left;
-  const std::uint64_t Base = ToDouble.Base;
+  const TDoubleRounding Final = ToDouble;
   for (int I = 0; I < Count; ++I) {
     TTwoWords Sum = RoundLow(Add(RoundLow(P11, Roundings[0]), RoundLow(P12, Roundings[1])), Roundings[4]);
     Sum = RoundLow(Add(Sum, RoundLow(P21, Roundings[2])), Roundings[5]);
     Sum = RoundLow(Add(Sum, RoundLow(P22, Roundings[3])), Roundings[6]);
     if constexpr (Negative)
       Sum = Add({~Sum.Low, ~Sum.High}, {1, 0});
-    Sum = RoundLow(Sum, Roundings[7]);
-    // Bits Right.. of the magnitude: (High << 1) << (63 - Right) is High << (64 - Right) for every Right in 0..63.
-    const std::uint64_t Significand = ((Sum.Low >> Right) | ((Sum.High << 1) << (63 - Right))) << Left;
-    Totals[I] = std::bit_cast<double>(Base + Significand);
+    // Rounded to 53 bits (the bits below Right need no clearing: the shift
+    // drops them), then moved to the double's significand field.
+    std::uint64_t Significand;
+    if constexpr (HighWord) {
+      const bool Odd = (Sum.High & Final.Bit.High) != 0;
+      Sum = Add(Sum, Add(Final.Bias, {Odd ? 1u : 0u, 0}));
+      Significand = Sum.High >> (Final.Right - 64);
+    } else {
+      const bool Odd = (Sum.Low & Final.Bit.Low) != 0;
+      Sum = Add(Sum, {Final.Bias.Low + (Odd ? 1 : 0), 0});
+      // (High << 1) << (63 - Right) is High << (64 - Right) for every Right in 0..63.
+      Significand = ((Sum.Low >> Final.Right) | ((Sum.High << 1) << (63 - Final.Right))) << Final.Left;
+    }
+    Totals[I] = std::bit_cast<double>(Final.Base + Significand);
     P11 = Add(P11, Steps2[0]);
     P12 = Add(P12, Steps2[1]);
     P21 = Add(P21, Steps2[2]);
@@ -356,20 +371,20 @@ bool TPortableTotals::FillFixedPoint(double* Totals, const std::int64_t* Amounts
     std::fill(Totals, Totals + Count, std::bit_cast<double>(ToDouble.Base));
     return true;
   }
-  if (ToDouble.Right > 63)
-    return false;  // a rounding to double that drops bits of the high word: rare enough for the other way
-  TLowRounding Roundings[8];
+  TLowRounding Roundings[7];
   for (int R = 0; R < 4; ++R)
     Roundings[R] = LowRoundingOf(Products[R]);
   for (int R = 0; R < 3; ++R)
     Roundings[4 + R] = LowRoundingOf(Sums[R]);
-  Roundings[7] = LowRoundingOf(ToDouble.Round53);
   const TTwoWords Start[4] = {Split(First[0]), Split(First[1]), Split(First[2]), Split(First[3])};
   const TTwoWords Steps2[4] = {Split(Step[0]), Split(Step[1]), Split(Step[2]), Split(Step[3])};
+  const TDoubleRounding Final{Split(ToDouble.Round53.Bias), Split(ToDouble.Round53.Bit), ToDouble.Right, ToDouble.Left,
+                              ToDouble.Base};
+  const bool HighWord = ToDouble.Right >= 64;
   if (ToDouble.Negative != 0)
-    RunBlock<true>(Totals, Count, Start, Steps2, Roundings, ToDouble);
+    (HighWord ? RunBlock<true, true> : RunBlock<true, false>)(Totals, Count, Start, Steps2, Roundings, Final);
   else
-    RunBlock<false>(Totals, Count, Start, Steps2, Roundings, ToDouble);
+    (HighWord ? RunBlock<false, true> : RunBlock<false, false>)(Totals, Count, Start, Steps2, Roundings, Final);
   return true;
 }
 

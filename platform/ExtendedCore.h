@@ -233,8 +233,8 @@ inline TFinite NormalSum(TFinite A, TFinite B)
   if (A.Negative == B.Negative) {
     Lo = SmallLo;
     const bool Carry = __builtin_add_overflow(A.Significand, SmallHi, &Hi);
-    if (Carry) {  // 2^64 and above: one place down, the bit that drops jammed
-      Lo = (Lo >> 1) | (Hi << 63) | (Lo & 1);
+    if (Carry) {  // 2^64 and above: one place down (a carry needs a gap below 64, so Lo's bit 0 is clear)
+      Lo = (Lo >> 1) | (Hi << 63);
       Hi = (Hi >> 1) | (std::uint64_t{1} << 63);
       ++Exponent;
     }

@@ -407,6 +407,9 @@ public:
     } else if (Kind < 10) {  // near the top
       Bits.Exponent = static_cast<std::uint16_t>(0x7FFE - Below(70));
       Bits.Significand = Random();
+    } else if (Kind < 11) {  // a power of two, or just above one: where a difference loses a place
+      Bits.Exponent = static_cast<std::uint16_t>(16383 - 70 + Below(141));
+      Bits.Significand = (std::uint64_t{1} << 63) | (Below(2) == 0 ? 0 : Random() >> (40 + Below(24)));
     } else if (Kind < 12) {  // few bits: exact products, sums and ties
       Bits.Exponent = static_cast<std::uint16_t>(16383 - 40 + Below(81));
       Bits.Significand = (std::uint64_t{1} << 63) | ((Random() & 0xFFF) << (51 - Below(52)));
@@ -436,9 +439,14 @@ public:
     if (First.Exponent == 0x7FFF || Below(2) == 0)
       return Bits;
     const int Delta = static_cast<int>(Below(140)) - 70;
-    switch (Below(4)) {
+    switch (Below(5)) {
     case 0:
       Bits.Exponent = static_cast<std::uint16_t>(std::clamp(First.Exponent + Delta, 0, 0x7FFE));
+      break;
+    case 4:  // just below the last place, where only the round and sticky bits are left of it
+      Bits.Exponent = static_cast<std::uint16_t>(std::clamp(First.Exponent - 62 - static_cast<int>(Below(8)), 0, 0x7FFE));
+      if (Below(2) == 0)  // its top bit and a bit far below: a tie that only the sticky bit breaks
+        Bits.Significand = (std::uint64_t{1} << 63) | (Random() & 3);
       break;
     case 1:
       Bits = First;
