@@ -54,38 +54,6 @@ TAmount11Range BalancedAmount11Range(const TTransportTask& Task);
 
 namespace PlanSearchDetail {
 
-// Totals are formed a block of plans at a time, one block ahead of the
-// reports: the x87 work of the next block then overlaps the report step of
-// this one, and an overflow is found with one test per block instead of one
-// per plan. The portable kernel sets up each block's rounding positions once,
-// so its blocks are longer.
-inline constexpr int BlockSize = BREAD_HARDWARE_EXTENDED ? 32 : 256;
-
-// The amounts of one block, as doubles (exact: they are below 2^31), so that
-// the x87 unit loads them directly instead of converting integers.
-struct TBlockAmounts {
-  alignas(64) double Amount11[BlockSize];
-  alignas(64) double Amount12[BlockSize];
-  alignas(64) double Amount21[BlockSize];
-  alignas(64) double Amount22[BlockSize];
-};
-
-// The amounts of the BlockSize plans from the given one on (those past the
-// last plan are never read).
-inline void FillAmounts(TBlockAmounts& Amounts, std::int64_t Amount11, std::int64_t Amount12,
-                        std::int64_t Amount21, std::int64_t Amount22)
-{
-  const double Start11 = static_cast<double>(Amount11), Start12 = static_cast<double>(Amount12);
-  const double Start21 = static_cast<double>(Amount21), Start22 = static_cast<double>(Amount22);
-  for (int I = 0; I < BlockSize; ++I) {
-    const double Step = I;
-    Amounts.Amount11[I] = Start11 + Step;
-    Amounts.Amount12[I] = Start12 - Step;
-    Amounts.Amount21[I] = Start21 - Step;
-    Amounts.Amount22[I] = Start22 + Step;
-  }
-}
-
 // No total in Totals[0..Count) is infinite or NaN (|x| <= DBL_MAX fails for
 // both).
 inline bool AllFinite(const double* Totals, int Count)
@@ -101,43 +69,69 @@ inline bool AllFinite(const double* Totals, int Count)
 // the rounding to double, which gives an infinite double.
 bool FiniteCosts(const TTransportTask& Task);
 
-// The total of Plan's amounts by the literal formula, through
+// The total of Plan's amounts by the literal formula in TExtended, through
 // ExtendedToDouble with its errors.
 double CheckedTotal(const TTransportTask& Task, const TTransportPlan& Plan);
 
-// The literal formula with the rounding left unchecked (AllFinite checks a
-// whole block afterwards). Amount and cost are both exact doubles, so each
-// product formed in extended is the literal one.
-inline double BlockTotal(const TBlockAmounts& Amounts, int I, const TTransportTask& Task)
-{
-  return static_cast<double>(static_cast<TExtended>(Amounts.Amount11[I]) * Task.Cost11 +
-                             static_cast<TExtended>(Amounts.Amount12[I]) * Task.Cost12 +
-                             static_cast<TExtended>(Amounts.Amount21[I]) * Task.Cost21 +
-                             static_cast<TExtended>(Amounts.Amount22[I]) * Task.Cost22);
-}
+// Totals are formed a block of plans at a time, one block ahead of the
+// reports, and an overflow is found with one test per block instead of one
+// per plan. Two ways to form them, TX87Totals where the CPU has the x87 unit
+// and TPortableBlockTotals everywhere; SearchPlans takes the one TExtended
+// is made of, SearchPlansWith either (the benchmark runs both on x86).
+//   Start(Totals, first plan's amounts, Count)  at the start of a block
+//   Step(Totals, I)                              before plan I of the block before it is reported
 
-#if BREAD_HARDWARE_EXTENDED
-// The x87 totals: each one computed just before the report a block earlier,
-// so that the x87 work overlaps the report step.
-class TBlockTotals {
+#if BREAD_X87_LONG_DOUBLE
+// The literal formula on the x87 unit, each total computed just before the
+// report a block earlier, so that the x87 work overlaps the report step.
+class TX87Totals {
 public:
-  explicit TBlockTotals(const TTransportTask& Task) : Task(Task) {}
+  static constexpr int BlockSize = 32;
+
+  explicit TX87Totals(const TTransportTask& Task) : Task(Task) {}
 
   void Start(double*, std::int64_t Amount11, std::int64_t Amount12, std::int64_t Amount21, std::int64_t Amount22, int)
   {
-    FillAmounts(Amounts, Amount11, Amount12, Amount21, Amount22);
+    const double Start11 = static_cast<double>(Amount11), Start12 = static_cast<double>(Amount12);
+    const double Start21 = static_cast<double>(Amount21), Start22 = static_cast<double>(Amount22);
+    for (int I = 0; I < BlockSize; ++I) {  // those past the last plan are never read
+      const double Step = I;
+      Amounts11[I] = Start11 + Step;
+      Amounts12[I] = Start12 - Step;
+      Amounts21[I] = Start21 - Step;
+      Amounts22[I] = Start22 + Step;
+    }
   }
-  void Step(double* Totals, int I) const { Totals[I] = BlockTotal(Amounts, I, Task); }
+
+  // The rounding left unchecked (AllFinite checks a whole block afterwards).
+  // Amount and cost are both exact doubles, so each product formed in
+  // extended is the literal one.
+  void Step(double* Totals, int I) const
+  {
+    Totals[I] = static_cast<double>(static_cast<long double>(Amounts11[I]) * Task.Cost11 +
+                                    static_cast<long double>(Amounts12[I]) * Task.Cost12 +
+                                    static_cast<long double>(Amounts21[I]) * Task.Cost21 +
+                                    static_cast<long double>(Amounts22[I]) * Task.Cost22);
+  }
 
 private:
   const TTransportTask& Task;
-  TBlockAmounts Amounts;
+  // The amounts as doubles (exact: they are below 2^31), so that the x87
+  // unit loads them directly instead of converting integers.
+  alignas(64) double Amounts11[BlockSize];
+  alignas(64) double Amounts12[BlockSize];
+  alignas(64) double Amounts21[BlockSize];
+  alignas(64) double Amounts22[BlockSize];
 };
-#else
-// The portable totals: a whole block at its start.
-class TBlockTotals {
+#endif
+
+// The portable kernel (PortableTotals.h): a whole block at its start. It sets
+// up each block's rounding positions once, so its blocks are longer.
+class TPortableBlockTotals {
 public:
-  explicit TBlockTotals(const TTransportTask& Task) : Kernel(Task) {}
+  static constexpr int BlockSize = 256;
+
+  explicit TPortableBlockTotals(const TTransportTask& Task) : Kernel(Task) {}
 
   void Start(double* Totals, std::int64_t Amount11, std::int64_t Amount12, std::int64_t Amount21,
              std::int64_t Amount22, int Count)
@@ -149,7 +143,13 @@ public:
 private:
   TPortableTotals Kernel;
 };
+
+#if BREAD_HARDWARE_EXTENDED
+using TBlockTotals = TX87Totals;
+#else
+using TBlockTotals = TPortableBlockTotals;
 #endif
+inline constexpr int BlockSize = TBlockTotals::BlockSize;
 
 // The amounts of the plan about to be reported. Unsigned, so that stepping
 // past the last plan (Amount11 = INT32_MAX, Amount12 = 0) wraps harmlessly.
@@ -170,12 +170,10 @@ struct TPlanCursor {
   }
 };
 
-} // namespace PlanSearchDetail
-
-template <class TReportStep>
-void SearchPlans(const TTransportTask& TaskToSearch, TReportStep&& ReportPlan)
+template <class TTotals, class TReportStep>
+void SearchPlansWith(const TTransportTask& TaskToSearch, TReportStep&& ReportPlan)
 {
-  using namespace PlanSearchDetail;
+  constexpr int BlockSize = TTotals::BlockSize;
   // Read once: a copy that the report step cannot reach, so its costs can
   // stay in registers across the step.
   const TTransportTask Task = TaskToSearch;
@@ -201,7 +199,7 @@ void SearchPlans(const TTransportTask& TaskToSearch, TReportStep&& ReportPlan)
     return;
   }
 
-  TBlockTotals BlockTotals(Task);
+  TTotals BlockTotals(Task);
   alignas(64) double Totals[2][BlockSize];
   auto TakeBlock = [&](double* Ahead) {
     const int Count = static_cast<int>(std::min<std::int64_t>(Left, BlockSize));
@@ -247,4 +245,12 @@ void SearchPlans(const TTransportTask& TaskToSearch, TReportStep&& ReportPlan)
       return;
     Count = NextCount;
   }
+}
+
+} // namespace PlanSearchDetail
+
+template <class TReportStep>
+void SearchPlans(const TTransportTask& Task, TReportStep&& ReportPlan)
+{
+  PlanSearchDetail::SearchPlansWith<PlanSearchDetail::TBlockTotals>(Task, ReportPlan);
 }

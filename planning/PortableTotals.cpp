@@ -311,9 +311,10 @@ int TPortableTotals::Fill(double* Totals, std::int64_t Amount11, std::int64_t Am
 int TPortableTotals::FillRun(double* Totals, const std::int64_t* Amounts, int Count) const
 {
   constexpr int ShortestRun = 8;
-  if (FillFixedPoint(Totals, Amounts, Count))
+  const TFixedPoint Outcome = FillFixedPoint(Totals, Amounts, Count);
+  if (Outcome == TFixedPoint::Ran)
     return Count;
-  if (Count <= ShortestRun) {
+  if (Outcome == TFixedPoint::TooWide || Count <= ShortestRun) {  // halves would be no narrower
     FillFromScratch(Totals, Amounts[0], Amounts[1], Amounts[2], Amounts[3], Count);
     return 0;
   }
@@ -323,7 +324,7 @@ int TPortableTotals::FillRun(double* Totals, const std::int64_t* Amounts, int Co
   return Fixed + FillRun(Totals + Half, Rest, Count - Half);
 }
 
-bool TPortableTotals::FillFixedPoint(double* Totals, const std::int64_t* Amounts, int Count) const
+TPortableTotals::TFixedPoint TPortableTotals::FillFixedPoint(double* Totals, const std::int64_t* Amounts, int Count) const
 {
   // Each product at the block's first and last plan, and its step.
   TInt128 First[4], Last[4], Step[4];
@@ -339,19 +340,19 @@ bool TPortableTotals::FillFixedPoint(double* Totals, const std::int64_t* Amounts
     ReachingZero += std::min(FirstAmount, LastAmount) == 0;
     const auto Largest = static_cast<TUInt128>(std::max(FirstAmount, LastAmount));
     if (Route.WeightBits + BitLength(Largest) > ProductBits)
-      return false;  // the exponents lie too far apart for 128 bits
+      return TFixedPoint::TooWide;  // the exponents lie too far apart for 128 bits
     const TInt128 Weight = Route.Cost.Negative ? -static_cast<TInt128>(Route.Weight) : static_cast<TInt128>(Route.Weight);
     First[R] = FirstAmount * Weight;
     Last[R] = LastAmount * Weight;
     Step[R] = Steps[R] * Weight;
   }
   if (ReachingZero == Routed)
-    return false;  // a -0 total may lie in this block
+    return TFixedPoint::PositionChanges;  // a -0 total may lie in this block
 
   TFixedRounding Products[4];
   for (int R = 0; R < 4; ++R)
     if (!RoundingFor(std::min(First[R], Last[R]), std::max(First[R], Last[R]), Products[R]))
-      return false;
+      return TFixedPoint::PositionChanges;
   // The sums, each within Margin of the exact sum of its products.
   TFixedRounding Sums[3];
   TInt128 AtFirst = First[0], AtLast = Last[0], Margin = Products[0].Ulp;
@@ -360,16 +361,16 @@ bool TPortableTotals::FillFixedPoint(double* Totals, const std::int64_t* Amounts
     AtLast += Last[R];
     Margin += Products[R].Ulp;
     if (!RoundingFor(std::min(AtFirst, AtLast) - Margin, std::max(AtFirst, AtLast) + Margin, Sums[R - 1]))
-      return false;
+      return TFixedPoint::PositionChanges;
     Margin += Sums[R - 1].Ulp;
   }
   TFinalRounding ToDouble;
   if (!FinalFor(std::min(AtFirst, AtLast) - Margin, std::max(AtFirst, AtLast) + Margin, Lowest, ToDouble))
-    return false;
+    return TFixedPoint::PositionChanges;
 
   if (ToDouble.Overflows) {
     std::fill(Totals, Totals + Count, std::bit_cast<double>(ToDouble.Base));
-    return true;
+    return TFixedPoint::Ran;
   }
   TLowRounding Roundings[7];
   for (int R = 0; R < 4; ++R)
@@ -385,28 +386,28 @@ bool TPortableTotals::FillFixedPoint(double* Totals, const std::int64_t* Amounts
     (HighWord ? RunBlock<true, true> : RunBlock<true, false>)(Totals, Count, Start, Steps2, Roundings, Final);
   else
     (HighWord ? RunBlock<false, true> : RunBlock<false, false>)(Totals, Count, Start, Steps2, Roundings, Final);
-  return true;
+  return TFixedPoint::Ran;
 }
 
 void TPortableTotals::FillFromScratch(double* Totals, std::int64_t Amount11, std::int64_t Amount12,
                                       std::int64_t Amount21, std::int64_t Amount22, int Count) const
 {
-  const std::int64_t Amounts[4] = {Amount11, Amount12, Amount21, Amount22};
-  for (int I = 0; I < Count; ++I) {
-    TFinite Total;
-    for (int R = 0; R < 4; ++R) {
-      const TRoute& Route = Routes[R];
-      const auto Amount = static_cast<std::uint64_t>(Amounts[R] + Steps[R] * std::int64_t{I});
-      // Amount x Cost rounded once; a zero takes the cost's sign. Every
-      // product and sum lies far inside the format's normal range (a nonzero
-      // one is a multiple of 2^-1074 and below 2^1058), where the 64-bit
-      // shortcuts round exactly as the format does.
-      const int Zeros = std::countl_zero(Amount | 1);
-      const TFinite Product =
-          Route.Zero ? TFinite{0, 0, Route.Cost.Negative}
-                     : ExtendedCore::NormalProduct(TFinite{Amount << Zeros, -Zeros, false}, Route.Cost);
-      Total = R == 0 ? Product : ExtendedCore::NormalSum(Total, Product);
-    }
+  // Amount x Cost rounded once; a zero takes the cost's sign. Every product
+  // and sum lies far inside the format's normal range (a nonzero one is a
+  // multiple of 2^-1074 and below 2^1058), where the 64-bit shortcuts round
+  // exactly as the format does.
+  auto Product = [](const TRoute& Route, std::uint64_t Amount) {
+    const int Zeros = std::countl_zero(Amount | 1);
+    return Route.Zero ? TFinite{0, 0, Route.Cost.Negative}
+                      : ExtendedCore::NormalProduct(TFinite{Amount << Zeros, -Zeros, false}, Route.Cost);
+  };
+  auto A11 = static_cast<std::uint64_t>(Amount11), A12 = static_cast<std::uint64_t>(Amount12);
+  auto A21 = static_cast<std::uint64_t>(Amount21), A22 = static_cast<std::uint64_t>(Amount22);
+  for (int I = 0; I < Count; ++I, ++A11, --A12, --A21, ++A22) {
+    TFinite Total = Product(Routes[0], A11);
+    Total = ExtendedCore::NormalSum(Total, Product(Routes[1], A12));
+    Total = ExtendedCore::NormalSum(Total, Product(Routes[2], A21));
+    Total = ExtendedCore::NormalSum(Total, Product(Routes[3], A22));
     Totals[I] = std::bit_cast<double>(ExtendedCore::ToDoubleBits(Total));
   }
 }

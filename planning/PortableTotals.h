@@ -49,8 +49,9 @@ private:
     int WeightBits = 0;
   };
 
+  enum class TFixedPoint { Ran, PositionChanges, TooWide };
   int FillRun(double* Totals, const std::int64_t* Amounts, int Count) const;
-  bool FillFixedPoint(double* Totals, const std::int64_t* Amounts, int Count) const;
+  TFixedPoint FillFixedPoint(double* Totals, const std::int64_t* Amounts, int Count) const;
 
   TRoute Routes[4];
   bool AnyNonZero = false;

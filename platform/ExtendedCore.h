@@ -11,7 +11,8 @@
 //
 // and, for the common case, shortcuts that work in 64-bit words throughout
 // (NormalProduct, NormalSum: right whenever the result is a normal number;
-// ToDoubleBits: any finite value). TPortableExtended takes them whenever the
+// ToDoubleBits: any finite value), always inlined: the plan search's kernel
+// calls them a dozen times per plan. TPortableExtended takes them whenever the
 // result lands in the normal range and the exact way otherwise; the plan
 // search's kernel, whose results always do, takes them alone.
 //
@@ -172,7 +173,7 @@ inline TExtendedBits PackExtended(const TWide& Value)
 
 // Hi + Lo / 2^64 (Hi with bit 63 set, Lo the bits below it, jammed) rounded
 // to 64 bits: Significand x 2^Exponent.
-inline TFinite RoundTwoWords(std::uint64_t Hi, std::uint64_t Lo, std::int32_t Exponent, bool Negative)
+[[gnu::always_inline]] inline TFinite RoundTwoWords(std::uint64_t Hi, std::uint64_t Lo, std::int32_t Exponent, bool Negative)
 {
   const std::uint64_t Half = std::uint64_t{1} << 63;
   Hi += (Lo > Half || (Lo == Half && (Hi & 1) != 0)) ? 1 : 0;
@@ -184,7 +185,7 @@ inline TFinite RoundTwoWords(std::uint64_t Hi, std::uint64_t Lo, std::int32_t Ex
 }
 
 // A x B rounded to 64 bits, where the result is a normal number.
-inline TFinite NormalProduct(const TFinite& A, const TFinite& B)
+[[gnu::always_inline]] inline TFinite NormalProduct(const TFinite& A, const TFinite& B)
 {
   if (A.Significand == 0 || B.Significand == 0)
     return {0, 0, A.Negative != B.Negative};
@@ -202,7 +203,7 @@ inline TFinite NormalProduct(const TFinite& A, const TFinite& B)
 
 // A + B rounded to 64 bits, where the result is a normal number (or zero):
 // the same as RoundNormal(ExactSum(A, B)), in 64-bit words.
-inline TFinite NormalSum(TFinite A, TFinite B)
+[[gnu::always_inline]] inline TFinite NormalSum(TFinite A, TFinite B)
 {
   if (A.Significand == 0 || B.Significand == 0) {
     if (A.Significand != 0)
@@ -292,7 +293,7 @@ inline std::uint64_t PackDouble(const TWide& Value)
 
 // The double nearest to a finite value, as bits; straight from its 64 bits
 // where it is a normal double (ties to even at the 11 bits dropped).
-inline std::uint64_t ToDoubleBits(const TFinite& Value)
+[[gnu::always_inline]] inline std::uint64_t ToDoubleBits(const TFinite& Value)
 {
   const int Lead = Value.Exponent + 63;
   if (Value.Significand == 0 || Lead < DoubleMinExponent || Lead > DoubleMaxExponent)
