@@ -18,7 +18,11 @@ fi
 Root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 Build=$(realpath -m "$1")
 Seconds=$2
-Targets=(fuzz_text_to_integer fuzz_text_to_float fuzz_float_to_text fuzz_extended)
+Targets=(fuzz_text_to_integer fuzz_text_to_float fuzz_float_to_text)
+# The x87 unit to compare the portable arithmetic with is on x86 only.
+case "$(uname -m)" in
+  x86_64 | i?86) Targets+=(fuzz_extended) ;;
+esac
 
 if [[ ! -f $Build/CMakeCache.txt ]]; then
   cmake -S "$Root" -B "$Build" -DCMAKE_CXX_COMPILER=clang++ -DBREAD_FUZZ=ON -DBREAD_WITH_GUI=OFF \
