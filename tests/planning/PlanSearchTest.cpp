@@ -254,8 +254,9 @@ TEST(PlanSearchDifferential, RandomLargerTasksMatchTheLiteralLoops)
 {
   std::mt19937_64 Random(20240611);
   auto Quantity = [&] { return static_cast<std::int32_t>(Random() % 44) - 3; };  // -3..40
+  const int Rounds = 200;
   int Balanced = 0;
-  for (int Round = 0; Round < 150; ++Round) {
+  for (int Round = 0; Round < Rounds; ++Round) {
     const TTransportTask Task = RandomTask(Random, Quantity, true);
     const TOutcome Expected = ReferenceSearch(Task);
     const TOutcome Actual = RunSearch(Task);
@@ -263,7 +264,7 @@ TEST(PlanSearchDifferential, RandomLargerTasksMatchTheLiteralLoops)
     ASSERT_EQ(Expected.Ending, Actual.Ending) << TaskText(Task);
     Balanced += !Expected.Plans.empty();
   }
-  EXPECT_GT(Balanced, 50) << "the generator should mostly make tasks that have plans";
+  EXPECT_GT(Balanced, Rounds / 4) << "the generator should make many tasks that have plans";
 }
 
 // The same plans found the way the search's own property states them: one

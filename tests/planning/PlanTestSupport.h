@@ -45,7 +45,8 @@ inline std::optional<double> LiteralTotal(const TTransportTask& Task, std::int64
   }
 }
 
-// Costs of every kind the search must get right: zeros of both signs, small
+// Costs of every kind the search must get right (each draw in a statement of
+// its own, so that every compiler draws in the same order): zeros of both signs, small
 // whole numbers, typed decimals (12,5 or 0,35), a few bits, full 53-bit
 // significands, double subnormals, and some near the top of the range, so
 // that some totals overflow.
@@ -57,14 +58,18 @@ inline double RandomCost(std::mt19937_64& Random)
     return Sign * 0.0;
   case 1:
     return static_cast<double>(static_cast<std::int64_t>(Random() % 201) - 100);
-  case 2:
-    return Sign * std::ldexp(static_cast<double>(Random() >> 11) * 0x1p-53, 1020 + static_cast<int>(Random() % 5));
+  case 2: {
+    const double Fraction = static_cast<double>(Random() >> 11) * 0x1p-53;
+    return Sign * std::ldexp(Fraction, 1020 + static_cast<int>(Random() % 5));
+  }
   case 3:
     return Sign * static_cast<double>(Random() % 1000000) / 100;
   case 4:
     return Sign * std::bit_cast<double>(Random() >> 12);  // a subnormal
-  case 5:
-    return Sign * std::ldexp(static_cast<double>(1 + Random() % 64), static_cast<int>(Random() % 81) - 40);
+  case 5: {
+    const auto Bits = static_cast<double>(1 + Random() % 64);
+    return Sign * std::ldexp(Bits, static_cast<int>(Random() % 81) - 40);
+  }
   default: {
     const double Significand = 1 + static_cast<double>(Random() >> 12) * 0x1p-52;
     return Sign * std::ldexp(Significand, static_cast<int>(Random() % 41) - 20);

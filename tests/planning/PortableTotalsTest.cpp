@@ -180,7 +180,8 @@ TEST(PortableTotalsAgainstX87, MillionRandomPlans)
     Task.Cost12 = PlanTest::RandomCost(Random);
     Task.Cost21 = PlanTest::RandomCost(Random);
     Task.Cost22 = PlanTest::RandomCost(Random);
-    const int Count = 1 + static_cast<int>(Random() % (Random() % 8 == 0 ? 256 : 8));
+    const std::uint64_t Longest = Random() % 8 == 0 ? 256 : 8;
+    const int Count = 1 + static_cast<int>(Random() % Longest);
     const std::int64_t Room = Count - 1;
     const TBlock Block{Amount(Room), Room + Amount(Room), Room + Amount(Room), Amount(Room), Count};
     const TPortableTotals Kernel(Task);

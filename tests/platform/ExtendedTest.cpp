@@ -465,14 +465,22 @@ public:
     return Canonical(Bits);
   }
 
+  // (Each draw in a statement of its own, so that every compiler draws in the
+  // same order.)
   double Double()
   {
     switch (Below(6)) {
     case 0: return std::bit_cast<double>(Random());
     case 1: return std::bit_cast<double>(Random() >> 12);  // subnormal
-    case 2: return std::ldexp(static_cast<double>(Random() >> 11), static_cast<int>(Below(2200)) - 1100);
+    case 2: {
+      const auto Significand = static_cast<double>(Random() >> 11);
+      return std::ldexp(Significand, static_cast<int>(Below(2200)) - 1100);
+    }
     case 3: return static_cast<double>(static_cast<std::int64_t>(Below(2000001)) - 1000000) / 100;
-    default: return std::bit_cast<double>((Random() & 0x800FFFFFFFFFFFFFull) | ((1023 - 60 + Below(120)) << 52));
+    default: {
+      const std::uint64_t SignAndFraction = Random() & 0x800FFFFFFFFFFFFFull;
+      return std::bit_cast<double>(SignAndFraction | ((1023 - 60 + Below(120)) << 52));
+    }
     }
   }
 

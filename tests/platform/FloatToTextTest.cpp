@@ -159,10 +159,12 @@ TEST(FloatToText, RoundTripsThroughFifteenDigits)
         break;
       }
       case 1:  // where the notation changes
-        Value = std::ldexp(static_cast<double>(Random() >> 11), static_cast<int>(Random() % 120) - 120);
+        Value = static_cast<double>(Random() >> 11);
+        Value = std::ldexp(Value, static_cast<int>(Random() % 120) - 120);
         break;
       default:  // costs as people type them: a few digits and a fraction
-        Value = static_cast<double>(Random() % 100000000) / std::pow(10.0, static_cast<double>(Random() % 9));
+        Value = static_cast<double>(Random() % 100000000);
+        Value /= std::pow(10.0, static_cast<double>(Random() % 9));
         break;
     }
     const auto& Sep = Separators[static_cast<std::size_t>(Case) % Separators.size()];

@@ -400,8 +400,10 @@ TEST(TextToExtended, AgreesWithStrtoldOnRandomTexts)
         Template += Below(2) == 0 ? std::string(Exponents[Below(std::size(Exponents))]) : DigitRun(Below(5));
       }
       Template += std::string(Below(3), ' ');
-      if (Below(10) == 0)
-        Template.insert(Below(Template.size() + 1), Pieces[Below(std::size(Pieces))]);
+      if (Below(10) == 0) {
+        const std::size_t At = Below(Template.size() + 1);
+        Template.insert(At, Pieces[Below(std::size(Pieces))]);
+      }
     }
     const std::string Text = Spell(Template, Sep);
     const auto Expected = Reference::ExpectedExtended(Text, Sep.Text);
