@@ -20,7 +20,9 @@
 //    in order; an exception from it ends the search and propagates. The plan
 //    it gets lives only for the call. The task is read once, at the start.
 //  - Time grows with the number of balanced plans (at most 2^31), not with
-//    the number of candidates: a few ns per plan, plus the report step.
+//    the number of candidates: a few ns per plan on the x87 unit, about
+//    three times that on the portable path for typed costs and ten times for
+//    costs of wildly different sizes; plus the report step.
 //
 // How: totals are computed a block ahead of the reports, and a block's
 // overflow is detected by testing its rounded totals for infinity (with

@@ -18,6 +18,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 
 using ExtendedTest::BitsText;
 using ExtendedTest::ParseBits;
@@ -161,11 +162,6 @@ void CheckArithmeticRows()
   }
 }
 
-TEST(ExtendedEdges, ArithmeticPortable) { CheckArithmeticRows<TPortableExtended>(); }
-#if BREAD_X87_LONG_DOUBLE
-TEST(ExtendedEdges, ArithmeticX87) { CheckArithmeticRows<long double>(); }
-#endif
-
 // ---------------------------------------------------------------------------
 // Into the format.
 
@@ -214,11 +210,6 @@ void CheckConversionsIn()
   EXPECT_EQ(Show(static_cast<T>(std::uint64_t{1000000000000000000})), "0x1.bc16d674ec8p+59") << TKind<T>::Name;
 }
 
-TEST(ExtendedEdges, ConversionsInPortable) { CheckConversionsIn<TPortableExtended>(); }
-#if BREAD_X87_LONG_DOUBLE
-TEST(ExtendedEdges, ConversionsInX87) { CheckConversionsIn<long double>(); }
-#endif
-
 // ---------------------------------------------------------------------------
 // Out of the format: into a double (checked and unchecked) and to an integer.
 
@@ -259,6 +250,20 @@ const TToDoubleRow ToDoubleRows[] = {
 };
 // clang-format on
 
+// How the checked rounding ends: the double, or the error with its message.
+template <class T>
+std::pair<TEnding, std::string> CheckedEnding(const T& Value, double& Result)
+{
+  try {
+    Result = ExtendedToDouble(Value);
+    return {TEnding::Rounds, ""};
+  } catch (const EOverflow& Error) {
+    return {TEnding::Overflow, Error.Message()};
+  } catch (const EInvalidOp& Error) {
+    return {TEnding::InvalidOp, Error.Message()};
+  }
+}
+
 template <class T>
 void CheckToDouble()
 {
@@ -266,38 +271,25 @@ void CheckToDouble()
     SCOPED_TRACE(std::string(TKind<T>::Name) + ": " + Row.Name);
     const T Value = ::Value<T>(Row.Value);
     const double Unchecked = static_cast<double>(Value);
+    double Checked = 0;
+    const auto [Ending, Message] = CheckedEnding(Value, Checked);
+    EXPECT_EQ(Ending, Row.Ending) << Message;
     switch (Row.Ending) {
     case TEnding::Rounds:
-      EXPECT_EQ(std::bit_cast<std::uint64_t>(ExtendedToDouble(Value)), std::bit_cast<std::uint64_t>(Row.Result))
-          << ShowDouble(ExtendedToDouble(Value));
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(Checked), std::bit_cast<std::uint64_t>(Row.Result)) << ShowDouble(Checked);
       EXPECT_EQ(std::bit_cast<std::uint64_t>(Unchecked), std::bit_cast<std::uint64_t>(Row.Result));
       break;
     case TEnding::Overflow:
-      try {
-        ExtendedToDouble(Value);
-        ADD_FAILURE() << "no EOverflow";
-      } catch (const EOverflow& Error) {
-        EXPECT_EQ(Error.Message(), "Floating point overflow");
-      }
+      EXPECT_EQ(Message, "Floating point overflow");
       EXPECT_EQ(Unchecked, std::signbit(Unchecked) ? -HUGE_VAL : HUGE_VAL);
       break;
     case TEnding::InvalidOp:
-      try {
-        ExtendedToDouble(Value);
-        ADD_FAILURE() << "no EInvalidOp";
-      } catch (const EInvalidOp& Error) {
-        EXPECT_EQ(Error.Message(), "Invalid floating point operation");
-      }
+      EXPECT_EQ(Message, "Invalid floating point operation");
       EXPECT_TRUE(std::isnan(Unchecked));
       break;
     }
   }
 }
-
-TEST(ExtendedEdges, ToDoublePortable) { CheckToDouble<TPortableExtended>(); }
-#if BREAD_X87_LONG_DOUBLE
-TEST(ExtendedEdges, ToDoubleX87) { CheckToDouble<long double>(); }
-#endif
 
 struct TNearestRow {
   const char* Value;
@@ -322,11 +314,6 @@ void CheckNearestInteger()
   for (const auto& Row : NearestRows)
     EXPECT_EQ(NearestInteger(Value<T>(Row.Value)), Row.Result) << TKind<T>::Name << ": " << Row.Value;
 }
-
-TEST(ExtendedEdges, NearestIntegerPortable) { CheckNearestInteger<TPortableExtended>(); }
-#if BREAD_X87_LONG_DOUBLE
-TEST(ExtendedEdges, NearestIntegerX87) { CheckNearestInteger<long double>(); }
-#endif
 
 struct TCompareRow {
   const char* A;
@@ -361,10 +348,22 @@ void CheckComparisons()
   }
 }
 
-TEST(ExtendedEdges, ComparisonsPortable) { CheckComparisons<TPortableExtended>(); }
+// Every table on both kinds of value.
+template <class T>
+class ExtendedEdges : public testing::Test {};
+
 #if BREAD_X87_LONG_DOUBLE
-TEST(ExtendedEdges, ComparisonsX87) { CheckComparisons<long double>(); }
+using TKinds = testing::Types<TPortableExtended, long double>;
+#else
+using TKinds = testing::Types<TPortableExtended>;
 #endif
+TYPED_TEST_SUITE(ExtendedEdges, TKinds);
+
+TYPED_TEST(ExtendedEdges, Arithmetic) { CheckArithmeticRows<TypeParam>(); }
+TYPED_TEST(ExtendedEdges, ConversionsIn) { CheckConversionsIn<TypeParam>(); }
+TYPED_TEST(ExtendedEdges, ToDouble) { CheckToDouble<TypeParam>(); }
+TYPED_TEST(ExtendedEdges, NearestInteger) { CheckNearestInteger<TypeParam>(); }
+TYPED_TEST(ExtendedEdges, Comparisons) { CheckComparisons<TypeParam>(); }
 
 TEST(ExtendedBitsSpelling, RoundTripsAndRefusesInexactSpellings)
 {
@@ -621,16 +620,10 @@ TEST(ExtendedAgainstX87, ConversionsOut)
       const auto Expected = std::bit_cast<std::uint64_t>(static_cast<double>(X));
       const auto Actual = std::bit_cast<std::uint64_t>(static_cast<double>(P));
       // The checked rounding: the same value, or the same error.
-      auto Checked = [](auto V) {
-        try {
-          return std::bit_cast<std::uint64_t>(ExtendedToDouble(V));
-        } catch (const EOverflow&) {
-          return std::uint64_t{1};  // no double rounds to these bits
-        } catch (const EInvalidOp&) {
-          return std::uint64_t{2};
-        }
-      };
-      Differential.Compare(Expected == Actual && Checked(X) == Checked(P), [&] {
+      double CheckedX = 0, CheckedP = 0;
+      const bool SameChecked = CheckedEnding(X, CheckedX) == CheckedEnding(P, CheckedP) &&
+                               std::bit_cast<std::uint64_t>(CheckedX) == std::bit_cast<std::uint64_t>(CheckedP);
+      Differential.Compare(Expected == Actual && SameChecked, [&] {
         return BitsText(Value) + ": x87 " + ShowDouble(std::bit_cast<double>(Expected)) + ", portable " +
                ShowDouble(std::bit_cast<double>(Actual));
       });

@@ -21,13 +21,9 @@ namespace ExtendedTest {
 
 inline int HexValue(char C)
 {
-  if (C >= '0' && C <= '9')
-    return C - '0';
-  if (C >= 'a' && C <= 'f')
-    return C - 'a' + 10;
-  if (C >= 'A' && C <= 'F')
-    return C - 'A' + 10;
-  return -1;
+  static constexpr std::string_view Digits = "0123456789abcdef";
+  const auto At = Digits.find(static_cast<char>(C >= 'A' && C <= 'F' ? C - 'A' + 'a' : C));
+  return At == std::string_view::npos ? -1 : static_cast<int>(At);
 }
 
 inline TExtendedBits ParseBits(std::string_view Text)
