@@ -14,9 +14,9 @@ namespace {
 class TBenchControls : public TSolveControls {
 public:
   std::string Quantity;
-  std::string Shown;
-  std::string EntryText(int EditNumber) const override { return EditNumber <= 4 ? Quantity : "1,5"; }
-  void SetLabelCaption(int, const std::string& Caption) override { Shown = Caption; }
+  TAnswer Shown;
+  TTaskTexts EntryTexts() const override { return {Quantity, Quantity, Quantity, Quantity, "1,5", "1,5", "1,5", "1,5"}; }
+  void ShowAnswer(const TAnswer& Answer) override { Shown = Answer; }
 };
 
 void BM_WholeSolve(benchmark::State& State)
