@@ -2,7 +2,7 @@
 // The extended value nearest to a decimal number, worked out exactly in big
 // integers: the same bits on every CPU, whatever its C library does.
 
-#include "platform/PortableExtended.h"
+#include "platform/ExtendedBits.h"
 
 #include <cstdint>
 #include <string_view>

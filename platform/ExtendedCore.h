@@ -21,7 +21,7 @@
 // results of at least 66 bits, so bit 0 lies at least two places below every
 // rounding position and the jammed value rounds as the exact one would.
 
-#include "platform/PortableExtended.h"
+#include "platform/ExtendedBits.h"
 
 #include <algorithm>
 #include <bit>

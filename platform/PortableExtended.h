@@ -12,17 +12,10 @@
 // It is what TExtended is where the CPU has no extended format of its own
 // (see Extended.h), and on x86 it is built and checked against the hardware.
 
+#include "platform/ExtendedBits.h"
+
 #include <compare>
 #include <cstdint>
-
-// The fields of an extended value as the x87 unit stores them.
-struct TExtendedBits {
-  bool Negative = false;
-  std::uint16_t Exponent = 0;     // biased by 16383; 0 for zero and subnormals, 0x7FFF for infinity and NaN
-  std::uint64_t Significand = 0;  // bit 63 is the integer bit
-
-  friend bool operator==(const TExtendedBits&, const TExtendedBits&) = default;
-};
 
 class TPortableExtended {
 public:
