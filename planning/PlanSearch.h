@@ -132,14 +132,16 @@ struct TPlanCursor {
 
 } // namespace PlanSearchDetail
 
+// The part of the search that SearchPlans makes over the plans with Amount11
+// in Range, a part of BalancedAmount11Range(Task): the same plans, totals,
+// order and errors. Searches split into parts run each part through this.
 template <class TReportStep>
-void SearchPlans(const TTransportTask& TaskToSearch, TReportStep&& ReportPlan)
+void SearchPlanRange(const TTransportTask& TaskToSearch, TAmount11Range Range, TReportStep&& ReportPlan)
 {
   using namespace PlanSearchDetail;
   // Read once: a copy that the report step cannot reach, so its costs can
   // stay in registers across the step.
   const TTransportTask Task = TaskToSearch;
-  const TAmount11Range Range = BalancedAmount11Range(Task);
   if (Range.Empty())
     return;
   std::int64_t Block11 = Range.First;  // the first plan of the block filled next
@@ -207,4 +209,10 @@ void SearchPlans(const TTransportTask& TaskToSearch, TReportStep&& ReportPlan)
       return;
     Count = NextCount;
   }
+}
+
+template <class TReportStep>
+void SearchPlans(const TTransportTask& Task, TReportStep&& ReportPlan)
+{
+  SearchPlanRange(Task, BalancedAmount11Range(Task), ReportPlan);
 }

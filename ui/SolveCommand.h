@@ -1,8 +1,8 @@
 #pragma once
 // The solve command behind the button "Решить".
 //
-//   entries Edit1..Edit8 --ReadTask--> TTransportTask --SearchPlans--> plans
-//   plans --(cheapest, the later among equals)--> ShowPlan --> Label6..Label10
+//   entries Edit1..Edit8 --ReadTask--> TTransportTask --FindCheapestPlan-->
+//   the cheapest of SearchPlans' plans (the later among equals) --ShowPlan--> Label6..Label10
 //
 // It knows the window only through TSolveControls: the text of an entry and
 // the caption of a label, by number. TForm1 implements it; tests use a double.

@@ -1,7 +1,11 @@
-// A solve long enough to notice (quantities in the hundreds of millions): the
-// window keeps painting, takes no input, shows a busy cursor, and a close
-// stops the search and ends the event loop within half a second.
+// A solve long enough to notice (quantities in the hundreds of millions, and
+// costs whose totals differ only by rounding, so that every plan is looked
+// at): the window keeps painting, takes no input, shows a busy cursor, and a
+// close stops the search and ends the event loop within half a second. The
+// search runs on two threads, so that it lasts seconds on any machine and a
+// close still has more than one thread to stop.
 
+#include "planning/CheapestPlan.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/LongWork.h"
 #include "platform/qt/WindowLongWork.h"
@@ -67,7 +71,12 @@ class TLongSolveTest : public QObject {
   };
 
 private slots:
-  void initTestCase() { SetDecimalSeparator("."); }
+  void initTestCase()
+  {
+    SetDecimalSeparator(".");
+    SetCheapestPlanThreads(2);
+  }
+  void cleanupTestCase() { SetCheapestPlanThreads(0); }
 
   void init()
   {
@@ -85,7 +94,7 @@ private slots:
   void LabelsEndAsWhenSolvedInPlace()
   {
     // 200 000 001 balanced plans; the cheapest is the last (Amount11 largest).
-    EnterTask("200000000", {"1", "2", "3", "1"});
+    EnterTask("200000000", {"0.1", "0.1", "0.1", "0.1"});
     bool SawRunning = false;
     QTimer Watch;
     QObject::connect(&Watch, &QTimer::timeout, [&] { SawRunning = SawRunning || LongWorkRunning(); });
@@ -102,14 +111,14 @@ private slots:
     SetLongWorkRunner(Windowed);
     QCOMPARE(Beside, Results());
     QCOMPARE(Results()[0], std::string("200000000 килограмм хлеба."));
-    QCOMPARE(Results()[4], std::string("400000000 у.е."));
+    QCOMPARE(Results()[4], std::string("40000000 у.е."));
     if (!SawRunning)
       QSKIP("the search ended before the window's loop ran: this machine is too fast for the check");
   }
 
   void WindowPaintsTakesNoInputAndCloseStopsQuickly()
   {
-    EnterTask("2147483647", {"1", "1", "1", "1"});  // 2^31 plans: seconds of search
+    EnterTask("2147483647", {"0.1", "0.1", "0.1", "0.1"});  // 2^31 plans: seconds of search
     TWorkCounter Works;
     TPaintCounter Counter;
     Form1->installEventFilter(&Counter);
@@ -138,7 +147,7 @@ private slots:
     QVERIFY(BusyCursor);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QCOMPARE(Works.Started, 1);
-    QCOMPARE(Form1->Edit5->Text(), std::string("1"));
+    QCOMPARE(Form1->Edit5->Text(), std::string("0.1"));
     QVERIFY2(Stopped < HalfSecond, qPrintable(QStringLiteral("stopped %1 ms after the close").arg(Stopped.count())));
     QCOMPARE(Form1->Label6->Caption(), std::string());  // stopped: nothing shown
     QVERIFY(!LongWorkStopRequested() || !LongWorkRunning());
@@ -148,7 +157,7 @@ private slots:
   {
     // As in the program: the click runs inside the application's event loop,
     // and closing the main window during the search ends that loop.
-    EnterTask("2147483647", {"1", "1", "1", "1"});
+    EnterTask("2147483647", {"0.1", "0.1", "0.1", "0.1"});
     QElapsedTimer SinceClose;
     QTimer::singleShot(0, Form1, [] { QTest::mouseClick(Form1->Button1, Qt::LeftButton); });
     QTimer::singleShot(300, Form1, [&] {

@@ -1,0 +1,457 @@
+#include "planning/CheapestPlan.h"
+
+#include "planning/PlanSearch.h"
+#include "platform/Errors.h"
+#include "platform/LongWork.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
+#include <cstdint>
+#include <exception>
+#include <limits>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+// Why the plans left out cannot change the answer.
+//
+// Take the plan with Amount11 = a; its amounts A1..A4 are >= 0 and the costs
+// c1..c4 are finite doubles. Its exact total E = sum Ai*ci and its magnitude
+// M = sum Ai*|ci| are both linear in a over the balanced plans: E has slope
+// s = c11 - c12 - c21 + c22, M slope t = |c11| - |c12| - |c21| + |c22|.
+//
+// 1. The extended sum X. Every nonzero product and partial sum is a multiple
+//    of 2^-1074 (the grain of doubles; rounding to a 64-bit significand keeps
+//    a multiple of it) and below 2^31 * 4 * DBL_MAX < 2^1058, so none is
+//    subnormal or overflows in extended, subnormal and huge costs included,
+//    and each of the 4 products and 3 sums is the exact one times (1 + d),
+//    |d| <= u = 2^-64. Each term goes through at most 4 of these roundings:
+//    |X - E| <= g4 * M, g4 = 4u / (1 - 4u) < 2^-61.
+// 2. The total T, X rounded to double. Without overflow |T - X| is at most
+//    2^-53 |X| for a normal result and 2^-1075 for a subnormal one; with
+//    |X| <= (1 + 2^-61) M:
+//        |T - E| <= B = (2^-53 + 2^-60) M + 2^-1075.
+//    The rounding overflows exactly when |X| >= H = 2^1024 - 2^970 (halfway
+//    past DBL_MAX, where the tie goes to the even 2^1024): surely when
+//    |E| - 2^-61 M >= H, surely not when |E| + 2^-61 M < H.
+// 3. The cheapest. With s > 0 the exact minimum is at the first plan F. A plan
+//    a with s (a - F) > B(a) + B(F) has T(a) >= E(a) - B(a) > E(F) + B(F) >=
+//    T(F): it is dearer than F, so it is neither the cheapest nor tied with
+//    it. So only the plans within twice the bound of F are evaluated; B is
+//    linear in a too, so they form an interval from F. With s < 0 the same
+//    holds from the last plan.
+// 4. Exact sums. Let g be the finest grain of the nonzero costs (the value of
+//    the lowest set bit). Every product and partial sum is a multiple of g
+//    and at most M in magnitude; when M < 2^64 g at both ends of the range it
+//    fits a 64-bit significand, nothing rounds, and X = E. Then the overflow
+//    test is exact, and with s = 0 every plan has the same X: all totals are
+//    equal, and the last plan is the one kept.
+// The inequalities, multiplied by 2^60 or 2^61, compare integers (numbers of
+// 2^-1074), worked out exactly below: the same plans are ruled out on every
+// machine. The argument needs of the extended arithmetic only its 64-bit
+// significand, rounding to nearest and an exponent range beyond the one above.
+
+namespace {
+
+// A signed integer in two's complement: a number of units of 2^-1074. Every
+// value formed below stays under 2^2200 in magnitude (costs under 2^2098
+// units, times amounts under 2^33, times factors under 2^62).
+class TFixed {
+public:
+  static constexpr int Limbs = 36;  // 2304 bits
+
+  TFixed() = default;
+  static TFixed FromInt(std::int64_t Value)
+  {
+    TFixed Result;
+    Result.Limb.fill(Value < 0 ? ~std::uint64_t{0} : 0);
+    Result.Limb[0] = static_cast<std::uint64_t>(Value);
+    return Result;
+  }
+  // 2^Bit units.
+  static TFixed PowerOfTwo(int Bit)
+  {
+    TFixed Result;
+    Result.Limb[static_cast<std::size_t>(Bit / 64)] = std::uint64_t{1} << (Bit % 64);
+    return Result;
+  }
+  // A finite double, exactly.
+  static TFixed FromDouble(double Value)
+  {
+    const std::uint64_t Bits = std::bit_cast<std::uint64_t>(Value);
+    const int Exponent = static_cast<int>((Bits >> 52) & 0x7FF);
+    std::uint64_t Significand = Bits & ((std::uint64_t{1} << 52) - 1);
+    int Shift = 0;  // a subnormal double is Significand units
+    if (Exponent != 0) {
+      Significand |= std::uint64_t{1} << 52;
+      Shift = Exponent - 1;
+    }
+    TFixed Result;
+    const auto Wide = static_cast<unsigned __int128>(Significand) << (Shift % 64);
+    const auto At = static_cast<std::size_t>(Shift / 64);
+    Result.Limb[At] = static_cast<std::uint64_t>(Wide);
+    if (At + 1 < Limbs)
+      Result.Limb[At + 1] = static_cast<std::uint64_t>(Wide >> 64);
+    return (Bits >> 63) != 0 ? -Result : Result;
+  }
+
+  friend TFixed operator+(const TFixed& A, const TFixed& B)
+  {
+    TFixed Sum;
+    unsigned Carry = 0;
+    for (std::size_t I = 0; I < Limbs; ++I) {
+      const unsigned __int128 Digit = static_cast<unsigned __int128>(A.Limb[I]) + B.Limb[I] + Carry;
+      Sum.Limb[I] = static_cast<std::uint64_t>(Digit);
+      Carry = static_cast<unsigned>(Digit >> 64);
+    }
+    return Sum;
+  }
+  TFixed operator-() const
+  {
+    TFixed Negated;
+    for (std::size_t I = 0; I < Limbs; ++I)
+      Negated.Limb[I] = ~Limb[I];
+    return Negated + FromInt(1);
+  }
+  friend TFixed operator-(const TFixed& A, const TFixed& B) { return A + -B; }
+  // Modulo 2^2304, which is exact for the values formed here.
+  friend TFixed operator*(const TFixed& A, std::int64_t Factor)
+  {
+    const std::uint64_t Magnitude =
+        Factor < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(Factor) : static_cast<std::uint64_t>(Factor);
+    TFixed Product;
+    std::uint64_t Carry = 0;
+    for (std::size_t I = 0; I < Limbs; ++I) {
+      const unsigned __int128 Digit = static_cast<unsigned __int128>(A.Limb[I]) * Magnitude + Carry;
+      Product.Limb[I] = static_cast<std::uint64_t>(Digit);
+      Carry = static_cast<std::uint64_t>(Digit >> 64);
+    }
+    return Factor < 0 ? -Product : Product;
+  }
+
+  int Sign() const
+  {
+    if ((Limb[Limbs - 1] >> 63) != 0)
+      return -1;
+    return std::any_of(Limb.begin(), Limb.end(), [](std::uint64_t L) { return L != 0; }) ? 1 : 0;
+  }
+  // The index of the lowest set bit of a nonzero value.
+  int LowestBit() const
+  {
+    for (std::size_t I = 0; I < Limbs; ++I)
+      if (Limb[I] != 0)
+        return static_cast<int>(I) * 64 + std::countr_zero(Limb[I]);
+    return Limbs * 64;
+  }
+
+private:
+  std::array<std::uint64_t, Limbs> Limb{};
+};
+
+// Base + Slope * Amount11.
+struct TLinear {
+  TFixed Base;
+  TFixed Slope;
+
+  TFixed At(std::int64_t Amount11) const { return Base + Slope * Amount11; }
+  // The line through (Amount11, Value) with this slope.
+  static TLinear Through(std::int64_t Amount11, const TFixed& Value, const TFixed& Slope)
+  {
+    return {Value - Slope * Amount11, Slope};
+  }
+  friend TLinear operator+(const TLinear& A, const TLinear& B) { return {A.Base + B.Base, A.Slope + B.Slope}; }
+  friend TLinear operator-(const TLinear& A, const TLinear& B) { return {A.Base - B.Base, A.Slope - B.Slope}; }
+  friend TLinear operator*(const TLinear& A, std::int64_t Factor) { return {A.Base * Factor, A.Slope * Factor}; }
+};
+
+// The plans of Within where Line >= 0: an interval at one end, as the line
+// is monotone.
+TAmount11Range WhereNonNegative(const TLinear& Line, TAmount11Range Within)
+{
+  if (Within.Empty())
+    return {};
+  const bool Rising = Line.Slope.Sign() >= 0;
+  std::int64_t Holds = Rising ? Within.Last : Within.First;
+  std::int64_t Fails = Rising ? Within.First - 1 : Within.Last + 1;
+  if (Line.At(Holds).Sign() < 0)
+    return {};
+  while (Holds - Fails > 1 || Fails - Holds > 1) {
+    const std::int64_t Middle = Fails + (Holds - Fails) / 2;
+    (Line.At(Middle).Sign() >= 0 ? Holds : Fails) = Middle;
+  }
+  return Rising ? TAmount11Range{Holds, Within.Last} : TAmount11Range{Within.First, Holds};
+}
+
+TAmount11Range Intersection(TAmount11Range A, TAmount11Range B)
+{
+  return {std::max(A.First, B.First), std::min(A.Last, B.Last)};
+}
+
+// The exact totals and magnitudes of a task's balanced plans (see above).
+struct TExactTotals {
+  TLinear Exact;      // E, in units
+  TLinear Magnitude;  // M, in units
+  bool NothingRounds = false;
+
+  TExactTotals(const TTransportTask& Task, TAmount11Range Range)
+  {
+    const std::array<double, 4> Costs = {Task.Cost11, Task.Cost12, Task.Cost21, Task.Cost22};
+    // Amount_i = Offset_i + Direction_i * Amount11.
+    const std::array<std::int64_t, 4> Offset = {0, Task.Supply1, Task.Need1, std::int64_t{Task.Need2} - Task.Supply1};
+    const std::array<std::int64_t, 4> Direction = {1, -1, -1, 1};
+    int FinestBit = std::numeric_limits<int>::max();
+    for (std::size_t I = 0; I < 4; ++I) {
+      const TFixed Cost = TFixed::FromDouble(Costs[I]);
+      const TFixed Size = Cost.Sign() < 0 ? -Cost : Cost;
+      Exact = Exact + TLinear{Cost * Offset[I], Cost * Direction[I]};
+      Magnitude = Magnitude + TLinear{Size * Offset[I], Size * Direction[I]};
+      if (Size.Sign() != 0)
+        FinestBit = std::min(FinestBit, Size.LowestBit());
+    }
+    // A zero cost has no grain; with every cost zero, nothing rounds.
+    if (FinestBit == std::numeric_limits<int>::max())
+      NothingRounds = true;
+    else {
+      const TFixed Limit = TFixed::PowerOfTwo(FinestBit + 64);
+      NothingRounds = (Magnitude.At(Range.First) - Limit).Sign() < 0 && (Magnitude.At(Range.Last) - Limit).Sign() < 0;
+    }
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Keeping the cheapest of a run of plans, on one thread or several.
+
+// Plans are reported in steps of one kilogram on the first route; stop
+// requests are looked at every 65536 of them: a closing window is answered
+// within a millisecond, at no cost to the step.
+constexpr std::int32_t StopPollMask = 0xFFFF;
+
+// Thrown into a part that comes after one that failed: the merge never
+// reaches it.
+struct TPartCancelled {};
+
+struct TScan {
+  TTransportPlan Cheapest{-1, 0, 0, 0, std::numeric_limits<double>::infinity()};  // Amount11 < 0: none
+  std::exception_ptr Error;  // raised by the search at plan ErrorAt, after the plans before it
+  std::int64_t ErrorAt = 0;
+
+  bool Found() const { return Cheapest.Amount11 >= 0; }
+};
+
+// Next covers the plans right after Into's: what keeping the cheapest over
+// both in order gives.
+void MergeInOrder(TScan& Into, const TScan& Next)
+{
+  if (Into.Error)
+    return;
+  if (Next.Found() && Next.Cheapest.TotalCost <= Into.Cheapest.TotalCost)
+    Into.Cheapest = Next.Cheapest;
+  Into.Error = Next.Error;
+  Into.ErrorAt = Next.ErrorAt;
+}
+
+// The cheapest of the plans in Range, as the search reports them, up to the
+// first error. A stop request raises EAbort; Cancelled() raises
+// TPartCancelled, looked at as often.
+template <class TCancelled>
+TScan ScanPart(const TTransportTask& Task, TAmount11Range Range, const TCancelled& Cancelled)
+{
+  TTransportPlan Cheapest = TScan().Cheapest;
+  std::int64_t Reached = Range.First - 1;
+  TScan Scan;
+  try {
+    SearchPlanRange(Task, Range, [&](const TTransportPlan& Plan) {
+      if ((Plan.Amount11 & StopPollMask) == 0) [[unlikely]] {
+        if (LongWorkStopRequested())
+          throw EAbort();
+        if (Cancelled())
+          throw TPartCancelled();
+      }
+      Reached = Plan.Amount11;
+      if (Plan.TotalCost <= Cheapest.TotalCost)  // the later of equals wins
+        Cheapest = Plan;
+    });
+  } catch (const EAbort&) {
+    throw;
+  } catch (const TPartCancelled&) {
+    throw;
+  } catch (...) {
+    Scan.Error = std::current_exception();
+    Scan.ErrorAt = Reached + 1;
+  }
+  Scan.Cheapest = Cheapest;
+  return Scan;
+}
+
+std::atomic<unsigned> ThreadsAllowed{0};
+
+unsigned ThreadsToUse()
+{
+  const unsigned Allowed = ThreadsAllowed.load();
+  return Allowed != 0 ? Allowed : std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Below this many plans (a few milliseconds' work) one thread does it all.
+constexpr std::int64_t PlansWorthSplitting = std::int64_t{1} << 20;
+
+TScan ScanPlans(const TTransportTask& Task, TAmount11Range Range, TCheapestPlanWork& Work)
+{
+  Work.Evaluated += Range.Count();
+  const unsigned Cores = ThreadsToUse();
+  if (Range.Count() < PlansWorthSplitting || Cores == 1)
+    return ScanPart(Task, Range, [] { return false; });
+
+  // Parts are handed out one at a time to whichever thread is free, several
+  // per thread, so that a busy core delays the whole by one part at most;
+  // none so small that starting it costs more than a fraction of it.
+  const std::int64_t PlansPerPart =
+      std::clamp<std::int64_t>(Range.Count() / (std::int64_t{Cores} * 8), std::int64_t{1} << 16, std::int64_t{1} << 22);
+  const std::int64_t Parts = (Range.Count() + PlansPerPart - 1) / PlansPerPart;
+  std::vector<TScan> Scans(static_cast<std::size_t>(Parts));
+  std::atomic<std::int64_t> NextPart{0};
+  std::atomic<std::int64_t> FirstFailed{Parts};  // no part after it is needed
+  std::atomic<bool> Stopped{false};
+  auto ScanParts = [&] {
+    for (;;) {
+      const std::int64_t Part = NextPart.fetch_add(1);
+      if (Part >= Parts || Part > FirstFailed.load() || Stopped.load())
+        return;
+      const TAmount11Range PartRange{Range.First + Part * PlansPerPart,
+                                     std::min(Range.Last, Range.First + (Part + 1) * PlansPerPart - 1)};
+      try {
+        TScan& Scan = Scans[static_cast<std::size_t>(Part)];
+        Scan = ScanPart(Task, PartRange, [&] { return FirstFailed.load(std::memory_order_relaxed) < Part; });
+        if (Scan.Error) {
+          std::int64_t Failed = FirstFailed.load();
+          while (Part < Failed && !FirstFailed.compare_exchange_weak(Failed, Part)) {
+          }
+        }
+      } catch (const TPartCancelled&) {
+      } catch (const EAbort&) {
+        Stopped = true;
+        return;
+      }
+    }
+  };
+  {
+    const unsigned Threads = static_cast<unsigned>(std::min<std::int64_t>(Cores, Parts));
+    std::vector<std::jthread> Helpers;
+    for (unsigned I = 1; I < Threads; ++I) {
+      try {
+        Helpers.emplace_back(ScanParts);
+      } catch (const std::system_error&) {
+        break;  // fewer threads share the parts
+      }
+    }
+    Work.Threads = std::max(Work.Threads, static_cast<unsigned>(Helpers.size()) + 1);
+    ScanParts();
+  }
+  if (Stopped)
+    throw EAbort();
+  TScan Result;
+  for (const TScan& Scan : Scans)
+    MergeInOrder(Result, Scan);
+  return Result;
+}
+
+// ---------------------------------------------------------------------------
+
+// Finite costs: the plans that can be the first to overflow, then the plans
+// before it that can be the cheapest (see the top of the file).
+TScan ScanWhatMatters(const TTransportTask& Task, TAmount11Range Range, TCheapestPlanWork& Work)
+{
+  const TExactTotals Totals(Task, Range);
+  const TLinear& Exact = Totals.Exact;
+  const TLinear& Magnitude = Totals.Magnitude;
+
+  // The first overflow. When nothing rounds the test is exact; otherwise it
+  // is |E| -+ 2^-61 M against H, times 2^61.
+  const TFixed Half = TFixed::PowerOfTwo(2098) - TFixed::PowerOfTwo(2044);  // H
+  const std::int64_t Scale = Totals.NothingRounds ? 1 : std::int64_t{1} << 61;
+  const TLinear Slack = Totals.NothingRounds ? TLinear{} : Magnitude;
+  const TLinear Limit{Half * Scale, TFixed()};
+  const TLinear Up = Exact * Scale - Limit, Down = Exact * -Scale - Limit;
+  const TAmount11Range MayUp = WhereNonNegative(Up + Slack, Range), MayDown = WhereNonNegative(Down + Slack, Range);
+  const TAmount11Range SureUp = WhereNonNegative(Up - Slack, Range), SureDown = WhereNonNegative(Down - Slack, Range);
+  std::int64_t FirstSure = Range.Last + 1;
+  for (const TAmount11Range& Sure : {SureUp, SureDown})
+    if (!Sure.Empty())
+      FirstSure = std::min(FirstSure, Sure.First);
+  // Those that may overflow before the first that surely does (the two sets
+  // are disjoint: |E| cannot lie near both H and -H), in order, then that one.
+  std::vector<TAmount11Range> MayFail;
+  for (const TAmount11Range& May : {MayUp, MayDown})
+    if (const TAmount11Range Before = Intersection(May, {Range.First, FirstSure - 1}); !Before.Empty())
+      MayFail.push_back(Before);
+  std::sort(MayFail.begin(), MayFail.end(), [](auto A, auto B) { return A.First < B.First; });
+  if (FirstSure <= Range.Last)
+    MayFail.push_back({FirstSure, FirstSure});
+
+  TScan Scanned;  // of the runs scanned so far, while they follow on from the first plan
+  std::int64_t ScannedTo = Range.First - 1;
+  TAmount11Range Open = Range;  // the plans before the first overflow
+  std::exception_ptr Overflow;
+  for (const TAmount11Range& Run : MayFail) {
+    const TScan Scan = ScanPlans(Task, Run, Work);
+    const bool FollowsOn = Run.First == ScannedTo + 1;
+    if (FollowsOn) {
+      MergeInOrder(Scanned, Scan);
+      ScannedTo = Run.Last;
+    }
+    if (Scan.Error) {
+      if (FollowsOn)
+        return Scanned;  // every plan before the overflow has been looked at
+      Overflow = Scan.Error;
+      Open.Last = Scan.ErrorAt - 1;
+      break;
+    }
+  }
+
+  // The cheapest before it.
+  TAmount11Range Candidates = Open;
+  const int Slope = Exact.Slope.Sign();
+  if (Open.Empty()) {
+    Candidates = {};
+  } else if (Slope == 0 && Totals.NothingRounds) {
+    Candidates.First = Open.Last;  // all totals equal: the last plan is kept
+  } else if (Slope != 0) {
+    // Keep a plan while |s| * (distance from the cheapest end) <= 2 B(end) -+ k t * distance,
+    // k = 2^-53 + 2^-60 = 129 * 2^-60; times 2^60. 2^60 * 2^-1075 is 2^59 units.
+    const std::int64_t End = Slope > 0 ? Open.First : Open.Last;
+    const TFixed TwiceBound = (Magnitude.At(End) * 129 + TFixed::PowerOfTwo(59)) * 2;
+    const TFixed Rise = (Slope > 0 ? Exact.Slope : -Exact.Slope) * (std::int64_t{1} << 60) -
+                        Magnitude.Slope * (Slope > 0 ? 129 : -129);
+    // TwiceBound - Rise * |a - End| >= 0.
+    Candidates = WhereNonNegative(TLinear::Through(End, TwiceBound, Slope > 0 ? -Rise : Rise), Open);
+  }
+  TScan Result;
+  if (!Candidates.Empty())
+    Result = ScanPlans(Task, Candidates, Work);
+  if (!Result.Error) {
+    Result.Error = Overflow;
+    Result.ErrorAt = Open.Last + 1;
+  }
+  return Result;
+}
+
+} // namespace
+
+unsigned SetCheapestPlanThreads(unsigned Threads) { return ThreadsAllowed.exchange(Threads); }
+
+bool FindCheapestPlan(const TTransportTask& Task, TTransportPlan& Cheapest, TCheapestPlanWork* Work)
+{
+  TCheapestPlanWork Unused;
+  TCheapestPlanWork& Done = Work ? *Work : Unused;
+  const TAmount11Range Range = BalancedAmount11Range(Task);
+  if (Range.Empty())
+    return false;
+  const TScan Result = PlanSearchDetail::FiniteCosts(Task) ? ScanWhatMatters(Task, Range, Done)
+                                                           : ScanPlans(Task, Range, Done);
+  if (Result.Found())
+    Cheapest = Result.Cheapest;
+  if (Result.Error)
+    std::rethrow_exception(Result.Error);
+  return Result.Found();
+}
