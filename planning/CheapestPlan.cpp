@@ -252,14 +252,30 @@ void MergeInOrder(TScan& Into, const TScan& Next)
   Into.ErrorAt = Next.ErrorAt;
 }
 
+// Where the search over Range raises its error: found again from the last
+// plan a scan looked for a stop request at (65536 plans at most before the
+// error), so that the scan itself need not note every plan it is given.
+std::int64_t ErrorFrom(const TTransportTask& Task, TAmount11Range Range)
+{
+  std::int64_t Reached = Range.First - 1;
+  try {
+    SearchPlanRange(Task, Range, [&](const TTransportPlan& Plan) { Reached = Plan.Amount11; });
+  } catch (...) {
+  }
+  return Reached + 1;
+}
+
 // The cheapest of the plans in Range, as the search reports them, up to the
 // first error. A stop request raises EAbort; Cancelled() raises
 // TPartCancelled, looked at as often.
 template <class TCancelled>
 TScan ScanPart(const TTransportTask& Task, TAmount11Range Range, const TCancelled& Cancelled)
 {
-  TTransportPlan Cheapest = TScan().Cheapest;
-  std::int64_t Reached = Range.First - 1;
+  // Only the total and Amount11 are kept, by selects rather than a branch:
+  // runs of equal totals would make a branch guess wrong.
+  double CheapestTotal = std::numeric_limits<double>::infinity();
+  std::int32_t CheapestAt = -1;
+  std::int64_t Polled = Range.First;  // no error comes before this plan
   TScan Scan;
   try {
     SearchPlanRange(Task, Range, [&](const TTransportPlan& Plan) {
@@ -268,10 +284,11 @@ TScan ScanPart(const TTransportTask& Task, TAmount11Range Range, const TCancelle
           throw EAbort();
         if (Cancelled())
           throw TPartCancelled();
+        Polled = Plan.Amount11;
       }
-      Reached = Plan.Amount11;
-      if (Plan.TotalCost <= Cheapest.TotalCost)  // the later of equals wins
-        Cheapest = Plan;
+      const bool Cheaper = Plan.TotalCost <= CheapestTotal;  // the later of equals wins
+      CheapestTotal = Cheaper ? Plan.TotalCost : CheapestTotal;
+      CheapestAt = Cheaper ? Plan.Amount11 : CheapestAt;
     });
   } catch (const EAbort&) {
     throw;
@@ -279,9 +296,14 @@ TScan ScanPart(const TTransportTask& Task, TAmount11Range Range, const TCancelle
     throw;
   } catch (...) {
     Scan.Error = std::current_exception();
-    Scan.ErrorAt = Reached + 1;
+    Scan.ErrorAt = ErrorFrom(Task, {Polled, Range.Last});
   }
-  Scan.Cheapest = Cheapest;
+  if (CheapestAt >= 0) {
+    // The plan as the search reported it: a balanced plan is fixed by its Amount11.
+    const std::int64_t Amount12 = std::int64_t{Task.Supply1} - CheapestAt;
+    Scan.Cheapest = {CheapestAt, static_cast<std::int32_t>(Amount12), static_cast<std::int32_t>(Task.Need1 - CheapestAt),
+                     static_cast<std::int32_t>(Task.Need2 - Amount12), CheapestTotal};
+  }
   return Scan;
 }
 
