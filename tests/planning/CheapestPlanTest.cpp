@@ -268,6 +268,57 @@ TEST(CheapestPlanDifferential, RandomAdversarialTasksWithLargeQuantities)
 }
 
 // ---------------------------------------------------------------------------
+// The search over a part of the plans, which every scan goes through.
+
+struct TReports {
+  std::vector<TTransportPlan> Plans;
+  TEnding Ending = TEnding::Completes;
+};
+
+template <class TSearch>
+TReports Reports(TSearch&& Search)
+{
+  TReports Result;
+  const TKept Ended = Outcome([&](TKept&) { Search([&](const TTransportPlan& Plan) { Result.Plans.push_back(Plan); }); });
+  Result.Ending = Ended.Ending;
+  return Result;
+}
+
+TEST(SearchPlanRange, ReportsThePartOfTheSearchWithItsError)
+{
+  // clang-format off
+  const TTransportTask Tasks[] = {
+    {300, 310, 290, 320, 0.1, -2.7, 1.0 / 3, 1e-3},                  // 291 plans, several blocks
+    {150, 150, 150, 150, DBL_MAX / 199, 0, 0, DBL_MAX / 199},        // overflow at plan 100
+    {2, 2, 3, 1, 1, Inf, 1, 1},                                      // an infinite total, then NaN
+  };
+  // clang-format on
+  for (const TTransportTask& Task : Tasks) {
+    const TReports Whole = Reports([&](auto&& Step) { SearchPlans(Task, Step); });
+    const TAmount11Range Range = BalancedAmount11Range(Task);
+    for (const auto& [First, Last] : {std::pair{Range.First, Range.Last}, std::pair{Range.First + 1, Range.Last},
+                                      std::pair{Range.First + 31, Range.First + 64}, std::pair{Range.Last, Range.Last},
+                                      std::pair{Range.First + 99, Range.First + 140}}) {
+      if (First > Range.Last)
+        continue;
+      const TAmount11Range Part{First, std::min(Last, Range.Last)};
+      const TReports Found = Reports([&](auto&& Step) { SearchPlanRange(Task, Part, Step); });
+      // The whole search's reports from First on, up to Last or its error.
+      TReports Expected;
+      const std::size_t Skip = static_cast<std::size_t>(Part.First - Range.First);
+      for (std::size_t I = Skip; I < Whole.Plans.size() && Whole.Plans[I].Amount11 <= Part.Last; ++I)
+        Expected.Plans.push_back(Whole.Plans[I]);
+      const std::int64_t Reached = Range.First + static_cast<std::int64_t>(Whole.Plans.size());
+      Expected.Ending = Reached <= Part.Last ? Whole.Ending : TEnding::Completes;
+      if (Reached < Part.First)
+        Expected.Plans.clear();
+      EXPECT_EQ(Expected.Plans, Found.Plans) << "plans " << Part.First << ".." << Part.Last << " of " << TaskText(Task);
+      EXPECT_EQ(Expected.Ending, Found.Ending) << "plans " << Part.First << ".." << Part.Last << " of " << TaskText(Task);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Split across threads.
 
 // All quantities Q = 2^22: E(a) = Q C + Q D + a S crosses the overflow
