@@ -8,7 +8,8 @@
 //                         Amount11 ranges, and costs chosen to be hard for the
 //                         bound: slopes of a few units in the last place, costs
 //                         one bit apart, negative costs, costs near the double
-//                         limit (totals overflowing part-way), subnormal costs
+//                         limit (totals overflowing part-way), subnormal costs,
+//                         and now and then an infinite or NaN cost
 
 #include "planning/CheapestPlan.h"
 #include "planning/PlanSearch.h"
@@ -392,7 +393,9 @@ private:
     default: {
       FamilyName = "special values";
       static constexpr double Special[] = {0.0, -0.0, 1.0, -1.0, 0.5, 0.1, DBL_MIN, -DBL_MIN, DBL_TRUE_MIN,
-                                           -DBL_TRUE_MIN, DBL_MAX, -DBL_MAX, DBL_MAX / 2, 0x1p-1022 * 3, 1e308, 2.5};
+                                           -DBL_TRUE_MIN, DBL_MAX, -DBL_MAX, DBL_MAX / 2, 0x1p-1022 * 3, 1e308, 2.5,
+                                           // which the entries cannot give, but the search takes
+                                           HUGE_VAL, -HUGE_VAL, std::numeric_limits<double>::quiet_NaN()};
       for (double& Cost : C)
         Cost = Special[Below(std::size(Special))];
       break;
