@@ -273,10 +273,11 @@ struct TScale {
     FinestBit = Lowest - Unit;
     MayOverflow = Top > 991;  // see 5 above
     // With costs below 2^C units (C = Top - Unit), offsets of amounts below
-    // 2^32 and Amount11 below 2^31: E and M stay below 2^(C + 35); the
-    // window's lines below 2^(C + 96); the overflow lines, 2^61 E +- M - 2^61 H,
-    // below 2^(max(C + 96, 1085 - Unit) + 1).
-    Bits = std::max(Top - Unit + 100, MayOverflow ? 1025 - Unit + 64 : 0) + 1;
+    // 2^32 and Amount11 below 2^31: E and M stay below 2^(C + 35), the
+    // window's lines below 2^(C + 96), and the overflow lines, 2^61 E +- M -
+    // 2^61 H, below 2^(C + 97), as 2^61 H < 2^(1086 - Unit) <= 2^(C + 94)
+    // whenever they are formed (Top > 991).
+    Bits = Top - Unit + 101;
   }
 };
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace CheapestPlanCases;
@@ -187,6 +188,40 @@ TEST(CheapestPlanWork, ASlopeBelowTheDoubleGrainLeavesAFewThousandPlans)
   TCheapestPlanWork Work;
   EXPECT_EQ(Kept(256, Max32 - 256, Max32 - 256, 256, 4294967294.0), RunFindCheapestPlan(Task, &Work));
   EXPECT_LT(Work.Evaluated, 5000);
+}
+
+// The analysis counts in numbers as wide as the costs need: a cost 1.5 * 2^High
+// on one route and 2^Low on the others, for every span of bits the costs can
+// have. The answer is known: the plan at the cheap end, with total
+// 2 * 2147483647 * 2^Low; and the bound must leave it alone.
+TEST(CheapestPlanWork, CostsOfEverySpanAreAnalysedExactly)
+{
+  std::vector<std::pair<int, int>> Spans;  // Low, High
+  for (int Width = 1; Width <= 2024; ++Width) {
+    const int Low = std::max(-1074, std::min(-40, 950 - Width) - Width % 7);
+    Spans.emplace_back(Low, Low + Width);
+  }
+  for (int Low = -1074; Low <= -60; ++Low)  // totals that overflow part-way
+    Spans.emplace_back(Low, 1000);
+  for (const auto& [Low, High] : Spans) {
+    const double Small = std::ldexp(1.0, Low), Large = std::ldexp(1.5, High);
+    const double Total = std::ldexp(2.0 * Max32, Low);
+    const bool Overflows = High > 990;
+    TCheapestPlanWork Work;
+    const TTransportTask Rising{Max32, Max32, Max32, Max32, Large, Small, Small, Small};
+    EXPECT_EQ(Kept(0, Max32, Max32, 0, Total, Overflows ? TEnding::Overflow : TEnding::Completes),
+              RunFindCheapestPlan(Rising, &Work))
+        << TaskText(Rising);
+    EXPECT_LE(Work.Evaluated, 4) << TaskText(Rising);
+    const TTransportTask Falling{Max32, Max32, Max32, Max32, Small, Large, Small, Small};
+    if (!Overflows) {
+      Work = {};
+      EXPECT_EQ(Kept(Max32, 0, 0, Max32, Total), RunFindCheapestPlan(Falling, &Work)) << TaskText(Falling);
+      EXPECT_LE(Work.Evaluated, 4) << TaskText(Falling);
+    } else {
+      EXPECT_EQ(OverflowAtFirstPlan, RunFindCheapestPlan(Falling)) << TaskText(Falling);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------
