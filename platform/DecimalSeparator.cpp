@@ -1,4 +1,5 @@
 #include "platform/DecimalSeparator.h"
+#include "platform/Utf8.h"
 
 #include <langinfo.h>
 #include <locale.h>
@@ -17,36 +18,8 @@ std::string& HeldSeparator()
 // most U+10FFFF).
 bool IsOneCharacter(std::string_view Text)
 {
-  if (Text.empty())
-    return false;
-  const auto Lead = static_cast<unsigned char>(Text[0]);
-  std::size_t Length = 0;
-  char32_t Code = 0;
-  if (Lead < 0x80) {
-    Length = 1;
-    Code = Lead;
-  } else if ((Lead & 0xE0) == 0xC0) {
-    Length = 2;
-    Code = Lead & 0x1Fu;
-  } else if ((Lead & 0xF0) == 0xE0) {
-    Length = 3;
-    Code = Lead & 0x0Fu;
-  } else if ((Lead & 0xF8) == 0xF0) {
-    Length = 4;
-    Code = Lead & 0x07u;
-  } else {
-    return false;
-  }
-  if (Text.size() != Length)
-    return false;
-  for (std::size_t I = 1; I < Length; ++I) {
-    const auto Byte = static_cast<unsigned char>(Text[I]);
-    if ((Byte & 0xC0) != 0x80)
-      return false;
-    Code = (Code << 6) | (Byte & 0x3Fu);
-  }
-  static constexpr char32_t Shortest[] = {0, 0, 0x80, 0x800, 0x10000};
-  return Code >= Shortest[Length] && Code <= 0x10FFFF && (Code < 0xD800 || Code > 0xDFFF);
+  const TUtf8Character First = FirstUtf8Character(Text);
+  return First.Length != 0 && First.Length == Text.size() && First.WellFormed;
 }
 
 // A separator that could also be read as part of a number would make some

@@ -15,11 +15,21 @@ std::string AmountCaption(std::int32_t Amount)
   return IntegerToText(Amount).append(AmountSuffix);
 }
 
-void ClearResults(TSolveControls& Controls)
+TResultCaptions PlanCaptions(const TTransportPlan& Plan)
 {
-  for (int LabelNumber : {7, 8, 9, 10, 6})
-    Controls.SetLabelCaption(LabelNumber, std::string());
+  return {
+      .Amount11 = AmountCaption(Plan.Amount11),
+      .Amount12 = AmountCaption(Plan.Amount12),
+      .Amount21 = AmountCaption(Plan.Amount21),
+      .Amount22 = AmountCaption(Plan.Amount22),
+      .TotalCost = FloatToText(Plan.TotalCost).append(CostSuffix),
+  };
 }
+
+void ShowPlan(TSolveControls& Controls, const TTransportPlan& Plan) { Controls.ShowAnswer(PlanCaptions(Plan)); }
+
+// No plan to show: every label cleared.
+void ClearResults(TSolveControls& Controls) { Controls.ShowAnswer(std::nullopt); }
 
 // Without a balanced plan the user needs to know which of the two reasons it
 // is; amounts are never negative, so any negative quantity rules out a plan.
@@ -36,32 +46,23 @@ std::string NoPlanReason(const TTransportTask& Task)
 
 } // namespace
 
-TTransportTask ReadTask(const TSolveControls& Controls)
+TTransportTask ReadTask(const TTaskTexts& Texts)
 {
   TTransportTask Task;
-  Task.Supply1 = TextToInteger(Controls.EntryText(3));
-  Task.Supply2 = TextToInteger(Controls.EntryText(4));
-  Task.Need1 = TextToInteger(Controls.EntryText(2));
-  Task.Need2 = TextToInteger(Controls.EntryText(1));
-  Task.Cost11 = TextToDouble(Controls.EntryText(5));
-  Task.Cost12 = TextToDouble(Controls.EntryText(6));
-  Task.Cost21 = TextToDouble(Controls.EntryText(7));
-  Task.Cost22 = TextToDouble(Controls.EntryText(8));
+  Task.Supply1 = TextToInteger(Texts.Supply1);
+  Task.Supply2 = TextToInteger(Texts.Supply2);
+  Task.Need1 = TextToInteger(Texts.Need1);
+  Task.Need2 = TextToInteger(Texts.Need2);
+  Task.Cost11 = TextToDouble(Texts.Cost11);
+  Task.Cost12 = TextToDouble(Texts.Cost12);
+  Task.Cost21 = TextToDouble(Texts.Cost21);
+  Task.Cost22 = TextToDouble(Texts.Cost22);
   return Task;
-}
-
-void ShowPlan(TSolveControls& Controls, const TTransportPlan& Plan)
-{
-  Controls.SetLabelCaption(7, AmountCaption(Plan.Amount11));
-  Controls.SetLabelCaption(8, AmountCaption(Plan.Amount12));
-  Controls.SetLabelCaption(9, AmountCaption(Plan.Amount21));
-  Controls.SetLabelCaption(10, AmountCaption(Plan.Amount22));
-  Controls.SetLabelCaption(6, FloatToText(Plan.TotalCost).append(CostSuffix));
 }
 
 void SolveTask(TSolveControls& Controls)
 {
-  const TTransportTask Task = ReadTask(Controls);
+  const TTransportTask Task = ReadTask(Controls.EntryTexts());
 
   // The cheapest of the search's plans, the later of equally cheap ones, as
   // if each were shown in turn; a stop request raises EAbort from the work.

@@ -1,22 +1,54 @@
 #pragma once
 // The solve command behind the button "Решить".
 //
-//   entries Edit1..Edit8 --ReadTask--> TTransportTask --FindCheapestPlan-->
-//   the cheapest of SearchPlans' plans (the later among equals) --ShowPlan--> Label6..Label10
+//   TTaskTexts --ReadTask--> TTransportTask --FindCheapestPlan--> the cheapest
+//   of SearchPlans' plans (the later among equals) --> TResultCaptions --> TAnswer
 //
-// It knows the window only through TSolveControls: the text of an entry and
-// the caption of a label, by number. TForm1 implements it; tests use a double.
+// It knows the window only through TSolveControls: the window hands over the
+// eight texts of its entries as one record with a field for each input of
+// the task, and takes the answer as one record with a field for each result
+// label, or no record at all, which clears the labels. Which entry and which
+// label stands for which field is the window's business (TForm1); tests use
+// a stand-in.
 
 #include "planning/TransportTask.h"
 #include "platform/Errors.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+// What the user typed, one text for each field of TTransportTask.
+struct TTaskTexts {
+  std::string Supply1;
+  std::string Supply2;
+  std::string Need1;
+  std::string Need2;
+  std::string Cost11;
+  std::string Cost12;
+  std::string Cost21;
+  std::string Cost22;
+};
+
+// The captions that show a plan, one for each field of TTransportPlan.
+struct TResultCaptions {
+  std::string Amount11;
+  std::string Amount12;
+  std::string Amount21;
+  std::string Amount22;
+  std::string TotalCost;
+
+  bool operator==(const TResultCaptions&) const = default;
+};
+
+// What the result labels are to show: a plan's captions, or nothing (every
+// label cleared).
+using TAnswer = std::optional<TResultCaptions>;
+
 class TSolveControls {
 public:
-  virtual std::string EntryText(int EditNumber) const = 0;                    // Edit1 .. Edit8
-  virtual void SetLabelCaption(int LabelNumber, const std::string& Caption) = 0;  // Label6 .. Label10
+  virtual TTaskTexts EntryTexts() const = 0;
+  virtual void ShowAnswer(const TAnswer& Answer) = 0;
 
 protected:
   ~TSolveControls() = default;
@@ -32,17 +64,14 @@ public:
   using Exception::Exception;
 };
 
-// Reads Edit3, Edit4, Edit2, Edit1 (quantities) then Edit5..Edit8 (costs), in
-// that order; the first text that does not convert raises EConvertError and
-// the later entries are not read.
-TTransportTask ReadTask(const TSolveControls& Controls);
-
-// Writes Label7, Label8, Label9, Label10 (amounts, each + AmountSuffix) and
-// then Label6 (total cost + CostSuffix).
-void ShowPlan(TSolveControls& Controls, const TTransportPlan& Plan);
+// Converts Supply1, Supply2, Need1, Need2 (integers) then Cost11 .. Cost22
+// (floating point), in that order; the first text that does not convert
+// raises EConvertError, so it is the one the user is told of.
+TTransportTask ReadTask(const TTaskTexts& Texts);
 
 // The whole click: read the task, search its balanced plans, show the
-// cheapest (the later of equally cheap ones). Conversion errors leave the
+// cheapest (the later of equally cheap ones), each amount followed by
+// AmountSuffix and the total cost by CostSuffix. Conversion errors leave the
 // labels as they were. With no balanced plan the labels are cleared and
 // ENoBalancedPlan is raised. An overflow during the search shows the cheapest
 // plan found before it, if any, and is raised again.

@@ -1,7 +1,5 @@
 #include "ui/Unit1.h"
 
-#include <stdexcept>
-
 TForm1* Form1 = nullptr;
 
 TForm1::TForm1(TComponent* Owner) : TForm(Owner) {}
@@ -11,20 +9,38 @@ void TForm1::Button1Click(TObject*)
   SolveTask(*this);
 }
 
-std::string TForm1::EntryText(int EditNumber) const
+const TForm1::TTaskEntry TForm1::TaskEntries[8] = {
+    {&TForm1::Edit3, &TTaskTexts::Supply1},
+    {&TForm1::Edit4, &TTaskTexts::Supply2},
+    {&TForm1::Edit2, &TTaskTexts::Need1},
+    {&TForm1::Edit1, &TTaskTexts::Need2},
+    {&TForm1::Edit5, &TTaskTexts::Cost11},
+    {&TForm1::Edit6, &TTaskTexts::Cost12},
+    {&TForm1::Edit7, &TTaskTexts::Cost21},
+    {&TForm1::Edit8, &TTaskTexts::Cost22},
+};
+
+const TForm1::TAnswerLabel TForm1::AnswerLabels[5] = {
+    {&TForm1::Label7, &TResultCaptions::Amount11},
+    {&TForm1::Label8, &TResultCaptions::Amount12},
+    {&TForm1::Label9, &TResultCaptions::Amount21},
+    {&TForm1::Label10, &TResultCaptions::Amount22},
+    {&TForm1::Label6, &TResultCaptions::TotalCost},
+};
+
+TTaskTexts TForm1::EntryTexts() const
 {
-  const TEdit* const Edits[] = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8};
-  if (EditNumber < 1 || EditNumber > 8)
-    throw std::out_of_range("TForm1 has no Edit" + std::to_string(EditNumber));
-  return Edits[EditNumber - 1]->Text();
+  TTaskTexts Texts;
+  for (const TTaskEntry& Row : TaskEntries)
+    Texts.*Row.Text = (this->*Row.Entry)->Text();
+  return Texts;
 }
 
-void TForm1::SetLabelCaption(int LabelNumber, const std::string& Caption)
+void TForm1::ShowAnswer(const TAnswer& Answer)
 {
-  TLabel* const Results[] = {Label6, Label7, Label8, Label9, Label10};
-  if (LabelNumber < 6 || LabelNumber > 10)
-    throw std::out_of_range("TForm1 has no result label Label" + std::to_string(LabelNumber));
-  Results[LabelNumber - 6]->SetCaption(Caption);
+  const TResultCaptions Shown = Answer.value_or(TResultCaptions{});  // no answer: every label empty
+  for (const TAnswerLabel& Row : AnswerLabels)
+    (this->*Row.Label)->SetCaption(Shown.*Row.Caption);
 }
 
 const TPublishedTable& TForm1::PublishedTable() const

@@ -7,14 +7,18 @@
 //     handler  Button1Click, bound to Button1's OnClick by the layout
 //
 //   Button1 clicked ──▶ Button1Click ──▶ SolveTask(*this)
-//       SolveTask reads Edit1..Edit8 through EntryText and writes the answer
-//       to Label6..Label10 through SetLabelCaption; an error it raises ends
-//       the click and is shown by the application's error box.
+//       SolveTask asks for the entries' texts (EntryTexts) and hands back
+//       the answer (ShowAnswer); TaskEntries and AnswerLabels say which
+//       control stands for which field. An error it raises ends the click and
+//       is shown by the application's error box.
 //
 //   Form1: the one TForm1, made by Application->CreateForm in main.
 
+#include "platform/qt/Controls.h"
 #include "platform/qt/Forms.h"
 #include "ui/SolveCommand.h"
+
+#include <string>
 
 class TForm1 : public TForm, public TSolveControls {
 public:  // published: the stored layout binds these by name
@@ -47,11 +51,23 @@ public:  // published: the stored layout binds these by name
 public:
   explicit TForm1(TComponent* Owner);
 
-  // TSolveControls: Edit1..Edit8 and Label6..Label10 by number.
-  std::string EntryText(int EditNumber) const override;
-  void SetLabelCaption(int LabelNumber, const std::string& Caption) override;
+  // Which entry holds each text of the task and which label shows each
+  // caption of the answer: the one place that ties the window's controls to
+  // the solve command. The labels are written in this order.
+  struct TTaskEntry {
+    TEdit* TForm1::*Entry;
+    std::string TTaskTexts::*Text;
+  };
+  struct TAnswerLabel {
+    TLabel* TForm1::*Label;
+    std::string TResultCaptions::*Caption;
+  };
+  static const TTaskEntry TaskEntries[8];
+  static const TAnswerLabel AnswerLabels[5];
 
-protected:
+  TTaskTexts EntryTexts() const override;
+  void ShowAnswer(const TAnswer& Answer) override;
+
   const TPublishedTable& PublishedTable() const override;
 };
 

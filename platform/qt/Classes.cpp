@@ -1,6 +1,9 @@
 #include "platform/qt/Classes.h"
 
 #include <algorithm>
+#include <exception>
+#include <iostream>
+#include <utility>
 
 TComponent::TComponent(TComponent* Owner) : OwnerComponent(Owner)
 {
@@ -21,3 +24,42 @@ TComponent::~TComponent()
 }
 
 void TComponent::ComponentRemoved(TComponent*) {}
+
+namespace {
+
+TEventDispatcher& CurrentDispatcher()
+{
+  static TEventDispatcher Dispatcher;
+  return Dispatcher;
+}
+
+void ReportToTerminal(const char* What) noexcept
+{
+  try {
+    std::cerr << "error in an event handler: " << What << '\n';
+  } catch (...) {
+  }
+}
+
+} // namespace
+
+void DispatchEvent(TObject* Sender, const TNotifyEvent& Handler) noexcept
+{
+  if (!Handler)
+    return;
+  try {
+    if (const TEventDispatcher& Dispatcher = CurrentDispatcher())
+      Dispatcher(Sender, Handler);
+    else
+      Handler(Sender);
+  } catch (const std::exception& Error) {
+    ReportToTerminal(Error.what());
+  } catch (...) {
+    ReportToTerminal("unknown error");
+  }
+}
+
+TEventDispatcher SetEventDispatcher(TEventDispatcher Dispatcher)
+{
+  return std::exchange(CurrentDispatcher(), std::move(Dispatcher));
+}

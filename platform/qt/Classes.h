@@ -1,5 +1,6 @@
 #pragma once
-// The roots of the class tree a form unit sees.
+// The roots of the class tree a form unit sees, and the way events reach
+// their handlers. Standard C++ only: the bottom layer of platform/qt.
 //
 //   TObject        anything that can be the Sender of an event
 //   └─ TComponent  has an Owner; an owner frees what it owns when it goes
@@ -20,6 +21,21 @@ public:
 
 // An event handler: the control that raised the event is the Sender.
 using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// A control never calls its handler itself: it hands it to DispatchEvent,
+// which runs it through the dispatcher in force. That is the one place where
+// an error raised by a handler ends (it must not travel on into Qt's event
+// loop), and the one place that may hold a handler back. The application
+// installs its own dispatcher when it starts (it shows the error in a box);
+// before that the error's message goes to the standard error stream.
+using TEventDispatcher = std::function<void(TObject* Sender, const TNotifyEvent& Handler)>;
+
+// Runs Handler for an event that Sender raised. Never throws.
+void DispatchEvent(TObject* Sender, const TNotifyEvent& Handler) noexcept;
+
+// Installs Dispatcher (an empty one restores the default) and returns the
+// one it replaces.
+TEventDispatcher SetEventDispatcher(TEventDispatcher Dispatcher);
 
 class TComponent : public TObject {
 public:

@@ -1,5 +1,4 @@
 #include "platform/qt/Controls.h"
-#include "platform/qt/Forms.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
@@ -181,13 +180,4 @@ TButton::TButton(QWidget* Parent) : QPushButton(Parent)
 std::string TButton::Caption() const { return FromQt(text()); }
 void TButton::SetCaption(const std::string& Caption) { setText(ToQt(Caption)); }
 
-void TButton::Click()
-{
-  if (!OnClick)
-    return;
-  try {
-    OnClick(this);
-  } catch (...) {
-    Application->HandleException(this);
-  }
-}
+void TButton::Click() { DispatchEvent(this, OnClick); }

@@ -111,8 +111,7 @@ public:
 
   TNotifyEvent OnClick;
 
-  // What a click does: runs OnClick with this button as the Sender. An error
-  // from the handler ends there and goes to the application's error display;
-  // it never travels on into Qt's event loop.
+  // What a click does, however it was asked for (mouse, Space, a call):
+  // hands OnClick to DispatchEvent with this button as the Sender.
   void Click();
 };

@@ -1,5 +1,6 @@
 #include "platform/qt/FormLoader.h"
 #include "platform/Errors.h"
+#include "platform/qt/Controls.h"
 #include "platform/qt/Forms.h"
 
 #include <QBuffer>
@@ -256,11 +257,17 @@ void BindFields(TForm& Form, const TPublishedTable& Table)
 
 } // namespace
 
-void LoadFormLayout(TForm& Form, const QString& ResourcePath, const TPublishedTable& Table)
+void LoadFormLayout(TForm& Form)
 {
-  QFile File(ResourcePath);
+  LoadFormLayout(Form, QStringLiteral(":/forms/%1.ui").arg(QString::fromStdString(Form.PublishedTable().ClassName())));
+}
+
+void LoadFormLayout(TForm& Form, const QString& Path)
+{
+  const TPublishedTable& Table = Form.PublishedTable();
+  QFile File(Path);
   if (!File.open(QIODevice::ReadOnly))
-    throw Exception("Layout " + ResourcePath.toStdString() + " not found");
+    throw Exception("Layout " + Path.toStdString() + " not found");
 
   QByteArray Layout = File.readAll();
   QBuffer Buffer(&Layout);
@@ -275,7 +282,7 @@ void LoadFormLayout(TForm& Form, const QString& ResourcePath, const TPublishedTa
   QCoreApplication::setLibraryPaths(PluginDirectories);
   QWidget* Top = Loader.load(&Buffer, nullptr);
   if (Top != &Form)
-    throw Exception("Layout " + ResourcePath.toStdString() + " could not be read: " + Loader.errorString().toStdString());
+    throw Exception("Layout " + Path.toStdString() + " could not be read: " + Loader.errorString().toStdString());
 
   ApplyFormProperties(Form, Layout);
   const QList<QWidget*> Children = Form.findChildren<QWidget*>();

@@ -1,5 +1,6 @@
 #pragma once
-// Reading a stored layout into a form.
+// Reading a stored layout into a form: the layer above the forms and the
+// controls, which knows both.
 //
 // A layout is a Qt Designer .ui file. Its top widget is the form itself, its
 // children name the custom widget classes TLabel, TEdit, TMemo and TButton
@@ -40,6 +41,9 @@
 #include <QString>
 
 class TForm;
-class TPublishedTable;
 
-void LoadFormLayout(TForm& Form, const QString& ResourcePath, const TPublishedTable& Table);
+// Reads the layout named by the form's class, ":/forms/<Class>.ui".
+void LoadFormLayout(TForm& Form);
+
+// Reads the layout in the file or resource at Path.
+void LoadFormLayout(TForm& Form, const QString& Path);

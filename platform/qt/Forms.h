@@ -1,28 +1,15 @@
 #pragma once
-// Forms and the application object.
-//
-//   main ──Application->Initialize()──▶ Qt started, regional settings read,
-//          │                            faces registered, long work runner in
-//          ├─CreateForm(Form1)─────────▶ TForm1 made, its stored layout
-//          │                            ":/forms/TForm1.ui" loaded, published
-//          │                            fields and handlers bound by name;
-//          │                            the first form is the main form
-//          └─Run()─────────────────────▶ main form shown, events dispatched
-//                                       until it closes, then all freed
-//
-// A handler that fails hands its error to Application->HandleException (the
-// controls do that at the dispatch of each event), which shows it in a modal
-// box; nothing is thrown through Qt's event loop.
+// Forms: top-level windows whose controls come from a stored layout. A form
+// class says what its layout may name (TPublishedTable); the loader
+// (FormLoader.h) reads the layout into it, the application (Application.h)
+// makes it.
 
-#include "platform/Errors.h"
 #include "platform/qt/Classes.h"
-#include "platform/qt/Controls.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <initializer_list>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -93,11 +80,10 @@ public:
   void SetBounds(int Left, int Top, int Width, int Height);
   QRect OuterBounds() const noexcept { return StoredBounds; }
 
-  // Reads the layout named by the published table into this form.
-  void LoadLayout();
+  // What the form's stored layout may name.
+  virtual const TPublishedTable& PublishedTable() const = 0;
 
 protected:
-  virtual const TPublishedTable& PublishedTable() const = 0;
   bool event(QEvent* Event) override;
 
 private:
@@ -106,62 +92,3 @@ private:
   bool FrameFitPending = false;
 };
 
-class TApplication : public TComponent {
-public:
-  TApplication();
-  ~TApplication() override;
-
-  // Starts Qt with no arguments (the program reads no command line), loads
-  // Qt's own translation for the user's language, reads the regional decimal
-  // separator, registers the layouts' faces and installs the long work
-  // runner. Once per process; later calls do nothing.
-  void Initialize();
-  bool Initialized() const noexcept;
-
-  // Makes a form of class TFormClass owned by the application, loads its
-  // layout and stores it in Reference; the first form made becomes the main
-  // form.
-  template <class TFormClass>
-  void CreateForm(TFormClass*& Reference)
-  {
-    auto Form = std::make_unique<TFormClass>(this);
-    Form->LoadLayout();
-    Reference = Form.get();
-    FormCreated(Form.release());
-  }
-
-  TForm* MainForm() const noexcept { return Main; }
-
-  // Shows the main form and dispatches events until it closes; then frees
-  // the forms and stops Qt.
-  void Run();
-
-  // Frees the forms and stops Qt (Run does this at its end).
-  void Shutdown();
-
-  // The name in error boxes and on the taskbar: the executable's file name
-  // unless set.
-  const std::string& Title() const noexcept { return TitleText; }
-  void SetTitle(std::string Title);
-
-  // Call only from inside a catch handler: shows the error being handled,
-  // or nothing for EAbort. Never throws.
-  void HandleException(TObject* Sender) noexcept;
-  // The default error display: a modal box titled Title() with
-  // ErrorDisplayText(Message), the error icon and one OK button.
-  void ShowException(const Exception& Error);
-
-protected:
-  void ComponentRemoved(TComponent* Component) override;
-
-private:
-  void FormCreated(TForm* Form);
-  struct TQt;
-  std::unique_ptr<TQt> QtState;
-  TForm* Main = nullptr;
-  TComponent* MainComponent = nullptr;
-  std::string TitleText;
-};
-
-// The one application object of the process.
-extern TApplication* const Application;

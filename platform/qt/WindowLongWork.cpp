@@ -17,10 +17,6 @@ namespace {
 
 std::atomic<bool> Running{false};
 
-// How long the window waits for the work before it handles any event: most
-// solves end within it and behave exactly as if run in place.
-constexpr std::chrono::milliseconds QuietWait{20};
-
 // Installed on the application while work runs: every input event dies here,
 // and a close of the window (not input: it still reaches the window and
 // closes it) asks the work to stop.

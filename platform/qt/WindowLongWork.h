@@ -15,6 +15,9 @@
 
 class QWidget;
 
+// How long the window waits for the work before it handles any event: most
+// solves end within it and behave exactly as if run in place.
+inline constexpr std::chrono::milliseconds QuietWait{20};
 inline constexpr std::chrono::milliseconds BusyDelay{100};
 
 // Runs Work as described; Window is the window whose close stops it.

@@ -25,13 +25,13 @@ namespace {
 class TBenchControls : public TSolveControls {
 public:
   std::string Quantity;
-  std::array<std::string, 4> Costs;  // Edit5..Edit8
-  std::string Shown;
-  std::string EntryText(int EditNumber) const override
+  std::array<std::string, 4> Costs;  // Cost11 .. Cost22
+  TAnswer Shown;
+  TTaskTexts EntryTexts() const override
   {
-    return EditNumber <= 4 ? Quantity : Costs.at(static_cast<std::size_t>(EditNumber - 5));
+    return {Quantity, Quantity, Quantity, Quantity, Costs[0], Costs[1], Costs[2], Costs[3]};
   }
-  void SetLabelCaption(int, const std::string& Caption) override { Shown = Caption; }
+  void ShowAnswer(const TAnswer& Answer) override { Shown = Answer; }
 };
 
 struct TCostSet {
@@ -56,7 +56,7 @@ void WholeSolve(benchmark::State& State, const TCostSet& Set)
     SolveTask(Window);
     benchmark::DoNotOptimize(Window.Shown);
   }
-  State.SetLabel(Window.Shown);
+  State.SetLabel(Window.Shown ? Window.Shown->TotalCost : "no plan");
   State.counters["plans"] = static_cast<double>(State.range(0)) + 1;
 }
 

@@ -1,6 +1,8 @@
 #include "platform/Conversions.h"
 #include "platform/DecimalSeparator.h"
 #include "tests/platform/ConversionTestSupport.h"
+#include "tests/support/LocalePathLeak.h"
+#include "tests/support/TestLocales.h"
 
 #include <gtest/gtest.h>
 
@@ -9,19 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 using ConversionTest::Quote;
-
-// glibc's newlocale never frees its copy of LOCPATH (some 30 bytes a call,
-// and only while LOCPATH is set, which only these tests do). Without this a
-// build with LeakSanitizer would fail the test over the C library.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
 
 namespace {
 
@@ -129,77 +125,79 @@ private:
   std::vector<std::pair<std::string, std::optional<std::string>>> Saved;
 };
 
-// Locales compiled for the test only, into a folder that LOCPATH names: this
-// machine need not have any but C installed. One real locale with a comma and
-// one made up with a separator no real one uses.
-class TRegionalSettings : public ::testing::Test {
-protected:
-  static inline std::filesystem::path Folder;
-  static inline bool HaveRussian = false;
-  static inline bool HaveMadeUp = false;
-
-  static void SetUpTestSuite()
-  {
-    Folder = std::filesystem::temp_directory_path() / ("bread-locales-" + std::to_string(getpid()));
-    std::filesystem::create_directories(Folder);
-    const std::string Quiet = " >/dev/null 2>&1";
-    // Whether localedef worked shows in its output; its status also counts
-    // warnings, which the made-up locale always gives.
-    int Status = std::system(("localedef -i ru_RU -f UTF-8 '" + (Folder / "ru_RU.UTF-8").string() + "'" + Quiet).c_str());
-    HaveRussian = std::filesystem::exists(Folder / "ru_RU.UTF-8" / "LC_NUMERIC");
-
-    const auto Source = Folder / "xx_XX";
+// One real locale with a comma and one made up with a separator no real one
+// uses, made once for the whole process.
+TTestLocales& Locales()
+{
+  static TTestLocales Made;
+  static const bool Once = [] {
+    Made.Make("ru_RU.UTF-8", "ru_RU");
+    const auto Source = Made.Folder() / "xx_XX";
     std::ofstream(Source) << "comment_char %\nescape_char /\n"
                              "LC_CTYPE\ncopy \"en_US\"\nEND LC_CTYPE\n"
                              "LC_NUMERIC\ndecimal_point \"<U00B7>\"\nthousands_sep \"\"\ngrouping -1\nEND LC_NUMERIC\n";
-    Status = std::system(
-        ("localedef -i '" + Source.string() + "' -f UTF-8 '" + (Folder / "xx_XX.UTF-8").string() + "'" + Quiet).c_str());
-    static_cast<void>(Status);
-    HaveMadeUp = std::filesystem::exists(Folder / "xx_XX.UTF-8" / "LC_NUMERIC");
-  }
+    Made.Make("xx_XX.UTF-8", Source.string(), {"en_US"});
+    return true;
+  }();
+  static_cast<void>(Once);
+  return Made;
+}
 
-  static void TearDownTestSuite() { std::filesystem::remove_all(Folder); }
+// Skips the test when the machine cannot have the locale, fails it when it
+// could but it was not made.
+#define REQUIRE_LOCALE(Name)                                                  \
+  do {                                                                        \
+    const TLocaleState State_ = Locales().State(Name);                        \
+    if (State_ == TLocaleState::NoDefinitions)                                \
+      GTEST_SKIP() << Locales().Why(Name);                                    \
+    ASSERT_TRUE(State_ == TLocaleState::Made) << Locales().Why(Name);        \
+  } while (false)
 
+struct TRegionalRow {
+  const char* Name;
+  std::optional<std::string> Locale;
+  const char* Separator;
+  const char* Needs;  // a locale the row makes first, or none
+};
+
+void PrintTo(const TRegionalRow& Row, std::ostream* Out) { *Out << Row.Name; }
+
+class TRegionalSettings : public ::testing::TestWithParam<TRegionalRow> {
+protected:
   void TearDown() override { SetDecimalSeparator("."); }
 };
 
-TEST_F(TRegionalSettings, SeparatorOfTheEnvironment)
+TEST_P(TRegionalSettings, SeparatorOfTheEnvironment)
 {
-  const struct {
-    const char* Name;
-    std::optional<std::string> Locale;
-    const char* Separator;
-    const bool* Needs;
-  } Rows[] = {
-      // Name                         Locale                       Separator     Needs
-      {"no locale named",             std::nullopt,                ".",          nullptr},
-      {"C",                           "C",                         ".",          nullptr},
-      {"C.UTF-8",                     "C.UTF-8",                   ".",          nullptr},
-      {"a locale this machine lacks", "qq_QQ.UTF-8",               ".",          nullptr},
-      {"nonsense",                    "/../..",                    ".",          nullptr},
-      {"Russian",                     "ru_RU.UTF-8",               ",",          &HaveRussian},
-      {"made up",                     "xx_XX.UTF-8",               "\xC2\xB7",   &HaveMadeUp},
-  };
-  for (const auto& Row : Rows) {
-    SCOPED_TRACE(Row.Name);
-    if (Row.Needs && !*Row.Needs) {
-      std::printf("[ SKIPPED  ] %s: localedef could not build it here\n", Row.Name);
-      continue;
-    }
-    const std::string ProcessLocale = std::setlocale(LC_NUMERIC, nullptr);
-    TEnvironment Environment(Row.Locale, Folder.string());
-    EXPECT_EQ(RegionalDecimalSeparator(), Row.Separator);
-    ReadRegionalDecimalSeparator();
-    EXPECT_EQ(DecimalSeparator(), Row.Separator);
-    EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), ProcessLocale) << "the process's own locale must stay";
-  }
+  const TRegionalRow& Row = GetParam();
+  if (Row.Needs)
+    REQUIRE_LOCALE(Row.Needs);
+  const std::string ProcessLocale = std::setlocale(LC_NUMERIC, nullptr);
+  TEnvironment Environment(Row.Locale, Locales().Folder().string());
+  EXPECT_EQ(RegionalDecimalSeparator(), Row.Separator);
+  ReadRegionalDecimalSeparator();
+  EXPECT_EQ(DecimalSeparator(), Row.Separator);
+  EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), ProcessLocale) << "the process's own locale must stay";
 }
 
-TEST_F(TRegionalSettings, NumericCategoryAloneDecides)
+const TRegionalRow RegionalRows[] = {
+    // Name                         Locale                       Separator     Needs
+    {"NoLocaleNamed",               std::nullopt,                ".",          nullptr},
+    {"C",                           "C",                         ".",          nullptr},
+    {"CUtf8",                       "C.UTF-8",                   ".",          nullptr},
+    {"ALocaleThisMachineLacks",     "qq_QQ.UTF-8",               ".",          nullptr},
+    {"Nonsense",                    "/../..",                    ".",          nullptr},
+    {"Russian",                     "ru_RU.UTF-8",               ",",          "ru_RU.UTF-8"},
+    {"MadeUp",                      "xx_XX.UTF-8",               "\xC2\xB7",   "xx_XX.UTF-8"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, TRegionalSettings, ::testing::ValuesIn(RegionalRows),
+                         [](const ::testing::TestParamInfo<TRegionalRow>& Info) { return Info.param.Name; });
+
+TEST(RegionalSettings, NumericCategoryAloneDecides)
 {
-  if (!HaveRussian)
-    GTEST_SKIP() << "localedef could not build ru_RU here";
-  TEnvironment Environment(std::nullopt, Folder.string());
+  REQUIRE_LOCALE("ru_RU.UTF-8");
+  TEnvironment Environment(std::nullopt, Locales().Folder().string());
   setenv("LANG", "C", 1);
   setenv("LC_NUMERIC", "ru_RU.UTF-8", 1);
   EXPECT_EQ(RegionalDecimalSeparator(), ",");

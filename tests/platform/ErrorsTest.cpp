@@ -35,6 +35,8 @@ TEST(ErrorDisplayText, AppendsFullStopAfterCharactersAboveIt)
       {"ends in a space ",                        "ends in a space "},
       {"\xE2\x80\xA6",                            "\xE2\x80\xA6."},      // "…", above '.' as a code point
       {"broken \xD0",                             "broken \xD0."},       // a stray lead byte still ends the text
+      {"cut \xE2\x80",                            "cut \xE2\x80."},     // a sequence cut short: its last byte decides
+      {"overlong \xC0\xAE",                       "overlong \xC0\xAE"},  // read for its shape: a full stop, if overlong
   };
   for (const TDisplayCase& Case : Cases)
     EXPECT_EQ(ErrorDisplayText(Case.Message), Case.Shown) << "message: \"" << Case.Message << '"';

@@ -20,6 +20,9 @@ using ConversionTest::Quote;
 using ConversionTest::ShowValue;
 using Reference::Same;
 
+// The text of platform/Conversions.h, built into the test.
+extern const char ConversionsHeaderText[];
+
 namespace {
 
 // The header's examples are written with ",".
@@ -139,8 +142,7 @@ protected:
 
 TEST_F(THeaderExamples, HoldAsWritten)
 {
-  std::ifstream Header(BREAD_CONVERSIONS_HEADER);
-  ASSERT_TRUE(Header) << "cannot read " << BREAD_CONVERSIONS_HEADER;
+  std::istringstream Header(ConversionsHeaderText);
 
   std::string Section;
   std::string Line;

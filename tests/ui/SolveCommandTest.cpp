@@ -1,5 +1,5 @@
-// The solve command against a stand-in window: which entries it reads and in
-// what order, what it writes into the result labels, and what it raises.
+// The solve command against a stand-in window: which text's error it reports
+// first, what answer it hands back, and what it raises.
 
 #include "ui/SolveCommand.h"
 
@@ -9,59 +9,51 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
+// How a failure shows a record of captions.
+void PrintTo(const TResultCaptions& Captions, std::ostream* Out)
+{
+  *Out << "{\"" << Captions.Amount11 << "\", \"" << Captions.Amount12 << "\", \"" << Captions.Amount21 << "\", \""
+       << Captions.Amount22 << "\", \"" << Captions.TotalCost << "\"}";
+}
+
 namespace {
 
-// Eight entry texts in, label captions out, and a log of every read and write
-// ("E3" = Edit3 read, "L7" = Label7 written) to check the binding order.
+// The window's side: the texts it hands over, and every answer it is given.
 class TFakeControls : public TSolveControls {
 public:
-  std::array<std::string, 9> Entries;        // [1] .. [8]
-  std::map<int, std::string> Captions;       // LabelNumber -> caption
-  mutable std::vector<std::string> Log;
+  TTaskTexts Typed;
+  TResultCaptions Captions = Previous();
+  int Answers = 0;
+  mutable int Reads = 0;
 
-  TFakeControls()
-  {
-    for (int LabelNumber = 6; LabelNumber <= 10; ++LabelNumber)
-      Captions[LabelNumber] = "previous " + std::to_string(LabelNumber);
-  }
+  static TResultCaptions Previous() { return {"previous 11", "previous 12", "previous 21", "previous 22", "previous total"}; }
 
-  // Quantities in the order of the task statement, then the four costs.
-  void Type(std::string Supply1, std::string Supply2, std::string Need1, std::string Need2,
-            std::string Cost11, std::string Cost12, std::string Cost21, std::string Cost22)
+  TTaskTexts EntryTexts() const override
   {
-    Entries[3] = Supply1; Entries[4] = Supply2; Entries[2] = Need1; Entries[1] = Need2;
-    Entries[5] = Cost11; Entries[6] = Cost12; Entries[7] = Cost21; Entries[8] = Cost22;
+    ++Reads;
+    return Typed;
   }
-
-  std::string EntryText(int EditNumber) const override
+  void ShowAnswer(const TAnswer& Answer) override
   {
-    Log.push_back("E" + std::to_string(EditNumber));
-    return Entries.at(static_cast<std::size_t>(EditNumber));
-  }
-  void SetLabelCaption(int LabelNumber, const std::string& Caption) override
-  {
-    Log.push_back("L" + std::to_string(LabelNumber));
-    Captions[LabelNumber] = Caption;
-  }
-
-  // The result labels in the order of the window's lines: Label7..Label10, Label6.
-  std::vector<std::string> Results() const
-  {
-    return {Captions.at(7), Captions.at(8), Captions.at(9), Captions.at(10), Captions.at(6)};
+    ++Answers;
+    Captions = Answer.value_or(TResultCaptions{});
   }
 };
 
-const std::vector<std::string> PreviousResults = {"previous 7", "previous 8", "previous 9",
-                                                  "previous 10", "previous 6"};
-
-std::vector<std::string> Shown(int A11, int A12, int A21, int A22, const std::string& Cost)
+TResultCaptions Shown(int A11, int A12, int A21, int A22, const std::string& Cost)
 {
   auto Amount = [](int A) { return std::to_string(A) + " килограмм хлеба."; };
   return {Amount(A11), Amount(A12), Amount(A21), Amount(A22), Cost + " у.е."};
+}
+
+TTaskTexts Task(std::string Supply1, std::string Supply2, std::string Need1, std::string Need2, std::string Cost11,
+                std::string Cost12, std::string Cost21, std::string Cost22)
+{
+  return {Supply1, Supply2, Need1, Need2, Cost11, Cost12, Cost21, Cost22};
 }
 
 class SolveCommand : public ::testing::Test {
@@ -85,28 +77,32 @@ std::string MessageOf(TSolveControls& Controls)
 
 } // namespace
 
-TEST_F(SolveCommand, ReadsEntriesInBindingOrderAndWritesEachLabelOnce)
+TEST_F(SolveCommand, ReadsTheWindowOnceAndAnswersOnce)
 {
-  Window.Type("3", "2", "4", "1", "5", "1", "1", "5");
+  Window.Typed = Task("3", "2", "4", "1", "5", "1", "1", "5");
   SolveTask(Window);
-  const std::vector<std::string> Expected = {"E3", "E4", "E2", "E1", "E5", "E6", "E7", "E8",
-                                             "L7", "L8", "L9", "L10", "L6"};
-  EXPECT_EQ(Window.Log, Expected);
+  EXPECT_EQ(Window.Reads, 1);
+  EXPECT_EQ(Window.Answers, 1);
 }
 
 TEST_F(SolveCommand, ShowsCheapestPlanNotLastOne)
 {
   // The balanced plans are (2,1,2,0) for 13 and then (3,0,1,1) for 21.
-  Window.Type("3", "2", "4", "1", "5", "1", "1", "5");
+  Window.Typed = Task("3", "2", "4", "1", "5", "1", "1", "5");
   SolveTask(Window);
-  EXPECT_EQ(Window.Results(), Shown(2, 1, 2, 0, "13"));
+  EXPECT_EQ(Window.Captions, Shown(2, 1, 2, 0, "13"));
 }
 
 struct TShowCase {
   const char* Name;
   std::array<const char*, 8> Texts;  // Supply1 Supply2 Need1 Need2 Cost11 Cost12 Cost21 Cost22
-  std::vector<std::string> Expected;
+  TResultCaptions Expected;
 };
+
+TTaskTexts Task(const std::array<const char*, 8>& Texts)
+{
+  return Task(Texts[0], Texts[1], Texts[2], Texts[3], Texts[4], Texts[5], Texts[6], Texts[7]);
+}
 
 TEST_F(SolveCommand, ShownResults)
 {
@@ -123,21 +119,20 @@ TEST_F(SolveCommand, ShownResults)
   };
   for (const TShowCase& Case : Cases) {
     TFakeControls Fresh;
-    Fresh.Type(Case.Texts[0], Case.Texts[1], Case.Texts[2], Case.Texts[3], Case.Texts[4], Case.Texts[5],
-               Case.Texts[6], Case.Texts[7]);
+    Fresh.Typed = Task(Case.Texts);
     SolveTask(Fresh);
-    EXPECT_EQ(Fresh.Results(), Case.Expected) << Case.Name;
+    EXPECT_EQ(Fresh.Captions, Case.Expected) << Case.Name;
   }
 }
 
 TEST_F(SolveCommand, CostTextFollowsDecimalSeparatorInForce)
 {
   SetDecimalSeparator("\xC2\xB7");  // a made-up "·", so neither '.' nor ',' passes by accident
-  Window.Type("1", "0", "1", "0", "37\xC2\xB7" "5", "0", "0", "0");
+  Window.Typed = Task("1", "0", "1", "0", "37\xC2\xB7" "5", "0", "0", "0");
   SolveTask(Window);
-  EXPECT_EQ(Window.Captions.at(6), "37\xC2\xB7" "5 у.е.");
+  EXPECT_EQ(Window.Captions.TotalCost, "37\xC2\xB7" "5 у.е.");
 
-  Window.Entries[5] = "37,5";
+  Window.Typed.Cost11 = "37,5";
   EXPECT_EQ(MessageOf<EConvertError>(Window), "'37,5' is not a valid floating point value");
 }
 
@@ -145,50 +140,67 @@ struct TFailCase {
   const char* Name;
   std::array<const char*, 8> Texts;
   const char* Message;
-  std::vector<std::string> ReadBeforeFailure;
 };
 
-TEST_F(SolveCommand, ConversionErrorsStopReadingAndKeepLabels)
+TEST_F(SolveCommand, ConversionErrorsKeepLabels)
 {
   const TFailCase Cases[] = {
-      {"all empty",              {"", "", "", "", "", "", "", ""},                 "'' is not a valid integer value",              {"E3"}},
-      {"trailing space",         {"3 ", "2", "4", "1", "5", "1", "1", "5"},        "'3 ' is not a valid integer value",            {"E3"}},
-      {"second school last",     {"3", "2", "4", "1.0", "5", "1", "1", "5"},       "'1.0' is not a valid integer value",           {"E3", "E4", "E2", "E1"}},
-      {"full stop in a cost",    {"3", "2", "4", "1", "1.5", "1", "1", "5"},       "'1.5' is not a valid floating point value",    {"E3", "E4", "E2", "E1", "E5"}},
-      {"last cost",              {"3", "2", "4", "1", "5", "1", "1", "five"},      "'five' is not a valid floating point value",   {"E3", "E4", "E2", "E1", "E5", "E6", "E7", "E8"}},
-      {"format text is data",    {"%s%n%d", "2", "4", "1", "5", "1", "1", "5"},    "'%s%n%d' is not a valid integer value",        {"E3"}},
+      {"all empty",              {"", "", "", "", "", "", "", ""},                 "'' is not a valid integer value"},
+      {"trailing space",         {"3 ", "2", "4", "1", "5", "1", "1", "5"},        "'3 ' is not a valid integer value"},
+      {"second school last",     {"3", "2", "4", "1.0", "5", "1", "1", "5"},       "'1.0' is not a valid integer value"},
+      {"full stop in a cost",    {"3", "2", "4", "1", "1.5", "1", "1", "5"},       "'1.5' is not a valid floating point value"},
+      {"last cost",              {"3", "2", "4", "1", "5", "1", "1", "five"},      "'five' is not a valid floating point value"},
+      {"format text is data",    {"%s%n%d", "2", "4", "1", "5", "1", "1", "5"},    "'%s%n%d' is not a valid integer value"},
   };
   for (const TFailCase& Case : Cases) {
     TFakeControls Fresh;
-    Fresh.Type(Case.Texts[0], Case.Texts[1], Case.Texts[2], Case.Texts[3], Case.Texts[4], Case.Texts[5],
-               Case.Texts[6], Case.Texts[7]);
+    Fresh.Typed = Task(Case.Texts);
     EXPECT_EQ(MessageOf<EConvertError>(Fresh), Case.Message) << Case.Name;
-    EXPECT_EQ(Fresh.Log, Case.ReadBeforeFailure) << Case.Name;
-    EXPECT_EQ(Fresh.Results(), PreviousResults) << Case.Name;
+    EXPECT_EQ(Fresh.Answers, 0) << Case.Name;
+    EXPECT_EQ(Fresh.Captions, TFakeControls::Previous()) << Case.Name;
+  }
+}
+
+// With every text from some field on unreadable, the error names that field's
+// text: the fields are read in the order of the task, and the first text that
+// does not convert ends the reading.
+TEST_F(SolveCommand, FirstUnreadableTextInReadOrderIsTheOneReported)
+{
+  const std::array<const char*, 8> Good = {"3", "2", "4", "1", "5", "1", "1", "5"};
+  const std::array<const char*, 8> Bad = {"s1", "s2", "n1", "n2", "c11", "c12", "c21", "c22"};
+  for (std::size_t First = 0; First < Good.size(); ++First) {
+    std::array<const char*, 8> Texts = Good;
+    for (std::size_t Field = First; Field < Texts.size(); ++Field)
+      Texts[Field] = Bad[Field];
+    TFakeControls Fresh;
+    Fresh.Typed = Task(Texts);
+    const std::string Kind = First < 4 ? "integer" : "floating point";
+    EXPECT_EQ(MessageOf<EConvertError>(Fresh), "'" + std::string(Bad[First]) + "' is not a valid " + Kind + " value")
+        << "first unreadable field " << First + 1;
   }
 }
 
 TEST_F(SolveCommand, CostBeyondDoubleRaisesOverflowBeforeAnySearch)
 {
-  Window.Type("3", "2", "4", "1", "1e400", "1", "1", "5");
+  Window.Typed = Task("3", "2", "4", "1", "1e400", "1", "1", "5");
   EXPECT_EQ(MessageOf<EOverflow>(Window), "Floating point overflow");
-  EXPECT_EQ(Window.Results(), PreviousResults);
+  EXPECT_EQ(Window.Captions, TFakeControls::Previous());
   EXPECT_EQ(ErrorDisplayText("Floating point overflow"), "Floating point overflow.");
 }
 
 TEST_F(SolveCommand, OverflowInSearchShowsCheapestPlanFoundBeforeIt)
 {
   // (0,1,1,0) costs 2; the next plan, (1,0,0,1), would cost 2e308.
-  Window.Type("1", "1", "1", "1", "1e308", "1", "1", "1e308");
+  Window.Typed = Task("1", "1", "1", "1", "1e308", "1", "1", "1e308");
   EXPECT_EQ(MessageOf<EOverflow>(Window), "Floating point overflow");
-  EXPECT_EQ(Window.Results(), Shown(0, 1, 1, 0, "2"));
+  EXPECT_EQ(Window.Captions, Shown(0, 1, 1, 0, "2"));
 }
 
 TEST_F(SolveCommand, OverflowOnFirstPlanKeepsLabels)
 {
-  Window.Type("1", "1", "1", "1", "1", "1e308", "1e308", "1");
+  Window.Typed = Task("1", "1", "1", "1", "1", "1e308", "1e308", "1");
   EXPECT_EQ(MessageOf<EOverflow>(Window), "Floating point overflow");
-  EXPECT_EQ(Window.Results(), PreviousResults);
+  EXPECT_EQ(Window.Captions, TFakeControls::Previous());
 }
 
 struct TNoPlanCase {
@@ -210,33 +222,34 @@ TEST_F(SolveCommand, NoBalancedPlanClearsLabelsAndSaysWhy)
   };
   for (const TNoPlanCase& Case : Cases) {
     TFakeControls Fresh;
-    Fresh.Type(Case.Quantities[0], Case.Quantities[1], Case.Quantities[2], Case.Quantities[3], "1", "1", "1", "1");
+    Fresh.Typed = Task(Case.Quantities[0], Case.Quantities[1], Case.Quantities[2], Case.Quantities[3], "1", "1", "1", "1");
     const std::string Message = MessageOf<ENoBalancedPlan>(Fresh);
     EXPECT_EQ(Message, Case.Message) << Case.Name;
     EXPECT_EQ(ErrorDisplayText(Message), Message + ".") << Case.Name;
-    EXPECT_EQ(Fresh.Results(), std::vector<std::string>(5, "")) << Case.Name;
+    EXPECT_EQ(Fresh.Answers, 1) << Case.Name;
+    EXPECT_EQ(Fresh.Captions, TResultCaptions{}) << Case.Name;
   }
 }
 
 TEST_F(SolveCommand, SecondClickWritesSameCaptions)
 {
-  Window.Type("3", "2", "4", "1", "5", "1", "1", "5");
+  Window.Typed = Task("3", "2", "4", "1", "5", "1", "1", "5");
   SolveTask(Window);
-  const auto First = Window.Results();
+  const TResultCaptions First = Window.Captions;
   SolveTask(Window);
-  EXPECT_EQ(Window.Results(), First);
+  EXPECT_EQ(Window.Captions, First);
 }
 
 TEST_F(SolveCommand, SearchRunsThroughLongWorkRunner)
 {
   int Runs = 0;
   SetLongWorkRunner([&](const TLongWork& Work) { ++Runs; Work(); });
-  Window.Type("3", "2", "4", "1", "5", "1", "1", "5");
+  Window.Typed = Task("3", "2", "4", "1", "5", "1", "1", "5");
   SolveTask(Window);
   EXPECT_EQ(Runs, 1);
 
   // A conversion error ends the click before any search starts.
-  Window.Entries[3] = "x";
+  Window.Typed.Supply1 = "x";
   EXPECT_THROW(SolveTask(Window), EConvertError);
   EXPECT_EQ(Runs, 1);
 }
@@ -245,15 +258,15 @@ TEST_F(SolveCommand, StopRequestAbortsLongSearchAndKeepsLabels)
 {
   RequestLongWorkStop();
   // Totals that differ only by rounding: every plan must be looked at.
-  Window.Type("100000000", "100000000", "100000000", "100000000", "0,1", "0,1", "0,1", "0,1");
+  Window.Typed = Task("100000000", "100000000", "100000000", "100000000", "0,1", "0,1", "0,1", "0,1");
   EXPECT_THROW(SolveTask(Window), EAbort);
-  EXPECT_EQ(Window.Results(), PreviousResults);
+  EXPECT_EQ(Window.Captions, TFakeControls::Previous());
 }
 
 TEST_F(SolveCommand, WidestTaskShowsItsCheapestPlanAtOnce)
 {
   // 2^31 balanced plans; the first is the cheapest.
-  Window.Type("2147483647", "2147483647", "2147483647", "2147483647", "5", "1", "1", "5");
+  Window.Typed = Task("2147483647", "2147483647", "2147483647", "2147483647", "5", "1", "1", "5");
   SolveTask(Window);
-  EXPECT_EQ(Window.Results(), Shown(0, 2147483647, 2147483647, 0, "4294967294"));
+  EXPECT_EQ(Window.Captions, Shown(0, 2147483647, 2147483647, 0, "4294967294"));
 }

@@ -7,7 +7,8 @@
 // ctest runs it twice: with the machine's fonts, and with a fontconfig that
 // knows no font at all, where only the face the program carries can be drawn.
 
-#include "platform/qt/Forms.h"
+#include "platform/qt/FormLoader.h"
+#include "tests/platform/qt/QtTestSupport.h"
 #include "ui/Unit1.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -64,7 +65,7 @@ private:
 void TFormLayoutTest::init()
 {
   Form = std::make_unique<TForm1>(nullptr);
-  Form->LoadLayout();
+  LoadFormLayout(*Form);
   Form->show();
   // The memo lays its text out for the width it gets once shown.
   QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
@@ -233,17 +234,7 @@ void TFormLayoutTest::CaptionStopsShortOfItsNeighbour()
                                               .arg(Neighbour)));
 }
 
-int main(int ArgumentCount, char* Arguments[])
-{
-  // The program's own start-up: Qt, the regional settings, the faces.
-  Application->Initialize();
-  int Status = 0;
-  {
-    TFormLayoutTest Test;
-    Status = QTest::qExec(&Test, ArgumentCount, Arguments);
-  }
-  Application->Shutdown();
-  return Status;
-}
+// The program's own start-up first: Qt, the regional settings, the faces.
+int main(int ArgumentCount, char** Arguments) { return RunQtTests<TFormLayoutTest>(ArgumentCount, Arguments); }
 
 #include "FormLayoutTest.moc"

@@ -2,19 +2,20 @@
 # `cmake --install` puts the program, its menu entry and its icon where a
 # desktop looks for them, and the entry names the program and the icon that
 # are installed:
-#   install-layout-test.sh CMAKE BUILD_DIR
+#   install-layout-test.sh CMAKE BUILD_DIR APPLICATION_ID
 set -euo pipefail
 cmake=$1
 build=$2
+id=$3
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "install-layout-test: $*" >&2; exit 1; }
-entry=$prefix/share/applications/bread-transport.desktop
+entry=$prefix/share/applications/$id.desktop
 apps=$prefix/share/icons/hicolor/scalable/apps
 [ -x "$prefix/bin/bread-transport" ] || fail "no bin/bread-transport"
-[ -f "$entry" ] || fail "no share/applications/bread-transport.desktop"
+[ -f "$entry" ] || fail "no share/applications/$id.desktop"
 
 key() { sed -n "s/^$1=//p" "$entry"; }
 [ "$(sed -n 1p "$entry")" = "[Desktop Entry]" ] || fail "the entry does not start with [Desktop Entry]"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The program in a real X session, driven as a user drives it:
-#   real-window-test.sh PROGRAM SHOT_DIR
+#   real-window-test.sh PROGRAM SHOT_DIR PRINT_LAYOUT LAYOUT
 # Under Xvfb with openbox (so that closing sends WM_DELETE_WINDOW, as a user's
 # close button does, instead of destroying the window under the program):
 #   1. start the program, type the example task into the entries, click
@@ -9,11 +9,36 @@
 #   2. start it again, click "Решить" with every entry empty, find the error box
 #      by its title, save SHOT_DIR/window-error-box.png, dismiss it with Return,
 #      see the window carry on, close it: status 0 again.
-# Positions are the stored layout's, relative to the window's client area.
+# Where the controls are comes from the stored layout (PRINT_LAYOUT LAYOUT),
+# relative to the window's client area. The entries are typed into, and the
+# result labels (those the layout leaves without a caption) read, as a user
+# reads the window: from the top, left to right.
 set -euo pipefail
 program=$(realpath "$1")
 shots=$(realpath "$2")
 mkdir -p "$shots"
+
+# --- the layout: name class left top width height captioned
+declare -A left top width height
+entries=()
+results=()
+form_bounds=
+while read -r name class x y w h captioned; do
+  left[$name]=$x top[$name]=$y width[$name]=$w height[$name]=$h
+  case $class in
+    QWidget) form_bounds="$x $y $w $h" ;;
+    TButton) button=$name ;;
+  esac
+done < <("$3" "$4")
+# reading order: by top, then by left
+while read -r _ _ name; do entries+=("$name"); done < <(
+  "$3" "$4" | awk '$2 == "TEdit" { print $4, $3, $1 }' | sort -n -k1,1 -k2,2)
+while read -r _ _ name; do results+=("$name"); done < <(
+  "$3" "$4" | awk '$2 == "TLabel" && $7 == 0 { print $4, $3, $1 }' | sort -n -k1,1 -k2,2)
+[ "${#entries[@]}" -eq 8 ] && [ "${#results[@]}" -eq 5 ] && [ -n "$form_bounds" ] && [ -n "${button:-}" ] || {
+  echo "real-window-test: the layout $4 does not hold the window's 8 entries, 5 result labels and button" >&2
+  exit 1
+}
 work=$(mktemp -d)
 pids=()
 
@@ -77,35 +102,44 @@ start_program() {
     || fail "no window \"Form1\" appeared: $(cat "$work/program.log")"
   window=${window%%$'\n'*}
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-  # The first paint follows the map; give it a moment before the first click.
-  sleep 0.5
+  # The first click must find the window painted: wait for the statement's text.
+  wait_for 60 painted "$window" "${left[Memo1]}" "${top[Memo1]}" "${width[Memo1]}" "${height[Memo1]}" \
+    || fail "the window was not painted"
 }
 
-# click_at X Y: a click at a point of the client area.
-click_at() {
-  xdotool mousemove --window "$window" "$1" "$2" click 1
+# click_on NAME: a click in the middle of a control. X hands the program its
+# input in order, so what is typed after the click reaches the control.
+click_on() {
+  xdotool mousemove --window "$window" $((left[$1] + width[$1] / 2)) $((top[$1] + height[$1] / 2)) click 1
 }
 
-# type_into X Y TEXT: click into the entry whose left and top are X and Y, type.
 type_into() {
-  click_at $(($1 + 16)) $(($2 + 10))
-  sleep 0.1
-  xdotool type --delay 30 "$3"
+  click_on "$1"
+  xdotool type --delay 30 "$2"
 }
 
-click_solve() {
-  click_at $((256 + 37)) $((344 + 12))
-}
-
-# ink X Y W H: 1 when the area of the client area holds dark (text) pixels.
+# ink WINDOW X Y W H: 1 when the area of the window holds dark (text) pixels.
 ink() {
-  import -window "$window" -crop "$3x$4+$1+$2" +repage "$work/area.png"
+  import -window "$1" -crop "$4x$5+$2+$3" +repage "$work/area.png"
   convert "$work/area.png" -colorspace Gray -format '%[fx:minima < 0.4 ? 1 : 0]' info:
 }
+# painted WINDOW X Y W H: the area holds text on a light ground, which a
+# window not painted yet (all black, or all of one colour) does not.
+painted() {
+  import -window "$1" -crop "$4x$5+$2+$3" +repage "$work/area.png"
+  [ "$(convert "$work/area.png" -colorspace Gray -format '%[fx:minima < 0.4 && maxima > 0.6 ? 1 : 0]' info:)" = 1 ]
+}
 
-# The five result labels: right of their captions, as wide as a long result.
+# The five result labels: from where each starts, as wide as a long result.
 result_ink() {
-  echo "$(ink 400 384 200 24)$(ink 408 416 200 24)$(ink 440 448 200 24)$(ink 448 480 200 24)$(ink 336 576 150 24)"
+  local name shown=
+  for name in "${results[@]}"; do
+    shown+=$(ink "$window" "${left[$name]}" "${top[$name]}" 150 "${height[$name]}")
+  done
+  echo "$shown"
+}
+results_are() {
+  [ "$(result_ink)" = "$1" ]
 }
 
 # The frame's outer bounds, "left top width height": the client area's as X
@@ -129,7 +163,7 @@ close_and_expect_success() {
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
   xdotool key --clearmodifiers alt+F4
   local status=0
-  timeout 15 tail --pid="$app" -f /dev/null || fail "the program did not end after its window closed"
+  timeout 60 tail --pid="$app" -f /dev/null || fail "the program did not end after its window closed"
   wait "$app" || status=$?
   [ "$status" -eq 0 ] || fail "the program ended with status $status: $(cat "$work/program.log")"
 }
@@ -137,47 +171,43 @@ close_and_expect_success() {
 # --- 1. a solve
 start_program
 # The stored bounds are the frame's, which only a window manager can show.
-wait_for 5 bounds_are "328 206 753 745" ||
-  fail "the window's frame spans $(outer_bounds) (left top width height), stored 328 206 753 745"
+wait_for 60 bounds_are "$form_bounds" ||
+  fail "the window's frame spans $(outer_bounds) (left top width height), stored $form_bounds"
 # MAINICON reaches the window manager only when Qt could read the SVG. Qt
 # may set the property a moment after the window maps (seen under the
 # sanitizers on two cores), so it is waited for like the frame.
 has_icon() {
   xprop -id "$window" _NET_WM_ICON | grep -q '_NET_WM_ICON(CARDINAL) = '
 }
-wait_for 5 has_icon ||
+wait_for 60 has_icon ||
   fail "the window has no icon (MAINICON; is Qt's SVG support, libqt6svg6, installed?)"
 [ "$(result_ink)" = "00000" ] || fail "result labels are not empty at start-up"
-type_into 160 72 3   # Edit3: the first warehouse's output
-type_into 424 72 2   # Edit4: the second warehouse's output
-type_into 368 96 4   # Edit2: the first school's need
-type_into 152 120 1  # Edit1: the second school's need
-type_into 584 208 5  # Edit5 .. Edit8: the four route costs
-type_into 592 240 1
-type_into 592 272 1
-type_into 600 304 5
-click_solve
-# The click returns at once; the labels show once the search has ended.
-for _ in $(seq 50); do
-  filled=$(result_ink)
-  [ "$filled" = 11111 ] && break
-  sleep 0.2
+# The example task: 3 and 2 kg leave the warehouses, 4 and 1 kg reach the
+# schools, the routes cost 5, 1, 1 and 5.
+task=(3 2 4 1 5 1 1 5)
+for i in "${!entries[@]}"; do
+  type_into "${entries[$i]}" "${task[$i]}"
 done
+click_on "$button"
+# The click returns at once; the labels show once the search has ended.
+wait_for 60 results_are 11111 || true
 import -window root "$shots/window-after-solve.png"
+filled=$(result_ink)
 [ "$filled" = "11111" ] || fail "after the solve the result labels read $filled (1 = text shown) instead of 11111"
 close_and_expect_success
 
 # --- 2. a click with empty entries
 start_program
-click_solve
-box=$(timeout 15 xdotool search --sync --all --onlyvisible --pid "$app" --name '^bread-transport$') \
+click_on "$button"
+box=$(timeout 60 xdotool search --sync --all --onlyvisible --pid "$app" --name '^bread-transport$') \
   || fail "no error box titled \"bread-transport\" appeared"
 box=${box%%$'\n'*}
-sleep 0.3
+box_size=$(xwininfo -id "$box" | awk '/^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print w, h }')
+wait_for 60 painted "$box" 0 0 "${box_size% *}" "${box_size#* }" || fail "the error box was not painted"
 import -window root "$shots/window-error-box.png"
 xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
 xdotool key --clearmodifiers Return
-wait_for 10 sh -c "! xdotool search --all --onlyvisible --pid $app --name '^bread-transport\$'" \
+wait_for 60 sh -c "! xdotool search --all --onlyvisible --pid $app --name '^bread-transport\$'" \
   || fail "the error box did not close on Return"
 [ "$(result_ink)" = "00000" ] || fail "the failed solve changed the result labels"
 close_and_expect_success

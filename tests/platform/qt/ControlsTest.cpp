@@ -4,6 +4,8 @@
 #include "platform/qt/Controls.h"
 #include "tests/platform/qt/QtTestSupport.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QClipboard>
 #include <QMimeData>
 #include <QScrollBar>
@@ -13,6 +15,23 @@
 
 #include <memory>
 #include <stdexcept>
+#include <vector>
+
+namespace {
+
+// Puts a dispatcher in place for one scope, however the test leaves it.
+class TDispatcherScope {
+public:
+  explicit TDispatcherScope(TEventDispatcher Dispatcher) : Previous(SetEventDispatcher(std::move(Dispatcher))) {}
+  ~TDispatcherScope() { SetEventDispatcher(std::move(Previous)); }
+  TDispatcherScope(const TDispatcherScope&) = delete;
+  TDispatcherScope& operator=(const TDispatcherScope&) = delete;
+
+private:
+  TEventDispatcher Previous;
+};
+
+} // namespace
 
 class TControlsTest : public QObject {
   Q_OBJECT
@@ -253,6 +272,54 @@ private slots:
     QCOMPARE(Calls, 0);
     QTest::keyClick(Button, Qt::Key_Space);
     QCOMPARE(Calls, 1);
+  }
+
+  // Every way a click can be asked for reaches the handler through the one
+  // dispatcher in force, which may also hold it back.
+  void EveryClickGoesThroughTheDispatcher()
+  {
+    Activate();
+    auto* Button = Make<TButton>();
+    int Calls = 0;
+    Button->OnClick = [&](TObject*) { ++Calls; };
+    std::vector<TObject*> Senders;
+    bool LetThrough = true;
+    const TDispatcherScope Recording([&](TObject* Sender, const TNotifyEvent& Handler) {
+      Senders.push_back(Sender);
+      if (LetThrough)
+        Handler(Sender);
+    });
+    QTest::mouseClick(Button, Qt::LeftButton);
+    Button->setFocus();
+    QTest::keyClick(Button, Qt::Key_Space);
+    Button->Click();
+    Button->click();  // Qt's own programmatic click
+    // A screen reader's press: Qt clicks a moment later, as if animated.
+    QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(Button);
+    QVERIFY(Accessible && Accessible->actionInterface());
+    Accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE_WITH_TIMEOUT(Senders.size(), std::size_t(5), 60000);
+    LetThrough = false;
+    QTest::mouseClick(Button, Qt::LeftButton);
+
+    QCOMPARE(Senders.size(), std::size_t(6));
+    for (TObject* Sender : Senders)
+      QCOMPARE(Sender, static_cast<TObject*>(Button));
+    QCOMPARE(Calls, 5);  // the last one held back
+  }
+
+  void WithoutTheApplicationAHandlerErrorStillEndsAtTheClick()
+  {
+    auto* Button = Make<TButton>();
+    Button->OnClick = [](TObject*) { throw EOverflow(); };
+    const TDispatcherScope Default({});
+    bool Returned = false;
+    const auto Box = CatchMessageBox([&] {
+      QTest::mouseClick(Button, Qt::LeftButton);
+      Returned = true;
+    });
+    QVERIFY(Returned);
+    QVERIFY_NO_BOX(Box);  // told on the standard error stream instead
   }
 
   void HandlerErrorEndsAtTheClick_data()

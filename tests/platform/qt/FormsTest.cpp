@@ -3,6 +3,8 @@
 
 #include "platform/DecimalSeparator.h"
 #include "platform/Errors.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/Controls.h"
 #include "platform/qt/FormLoader.h"
 #include "platform/qt/Forms.h"
 #include "tests/platform/qt/QtTestSupport.h"
@@ -35,7 +37,6 @@ public:
 
   explicit TTestForm(TComponent* Owner) : TForm(Owner) {}
 
-protected:
   const TPublishedTable& PublishedTable() const override
   {
     static const TPublishedTable Table{"TTestForm", {
@@ -47,9 +48,6 @@ protected:
     }};
     return Table;
   }
-
-public:
-  const TPublishedTable& Table() const { return PublishedTable(); }
 };
 
 // A form class whose layout is not in the resources.
@@ -57,7 +55,6 @@ class TFormWithoutLayout : public TForm {
 public:
   explicit TFormWithoutLayout(TComponent* Owner) : TForm(Owner) {}
 
-protected:
   const TPublishedTable& PublishedTable() const override
   {
     static const TPublishedTable Table{"TFormWithoutLayout", {}};
@@ -88,7 +85,7 @@ class TFormsTest : public QObject {
     File.flush();
     auto Form = std::make_unique<TTestForm>(nullptr);
     try {
-      LoadFormLayout(*Form, File.fileName(), Form->Table());
+      LoadFormLayout(*Form, File.fileName());
     } catch (const Exception& E) {
       if (Error)
         *Error = E.Message();
@@ -317,13 +314,6 @@ private slots:
     QCoreApplication::sendEvent(QCoreApplication::instance(), &Change);
     QCOMPARE(DecimalSeparator(), std::string(","));
     SetDecimalSeparator(".");
-  }
-
-  void NumbersInCLibraryStayWithFullStop()
-  {
-    char Text[16];
-    std::snprintf(Text, sizeof Text, "%.1f", 1.5);
-    QCOMPARE(QByteArray(Text), QByteArray("1.5"));
   }
 };
 

@@ -1,17 +1,23 @@
 #pragma once
 // What the Qt tests share: a main that starts the application as the program
-// does, and a catcher for the modal error box.
+// does, a catcher for the modal error box, a paint counter, and steps that
+// each wait for their event while a command's own event loop runs.
 
-#include "platform/qt/Forms.h"
+#include "platform/qt/Application.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // Application->Initialize() before the first test and Shutdown() after the
 // last, so every test sees the platform as the program sets it up.
@@ -78,3 +84,63 @@ inline std::optional<TBoxSeen> CatchMessageBox(const std::function<void()>& Acti
     const std::optional<TBoxSeen> Box_ = (Seen);                                                   \
     QVERIFY2(!Box_, Box_ ? qPrintable(QStringLiteral("unexpected box: ") + Box_->Text) : "");      \
   } while (false)
+
+// Counts the paints of the widgets it is installed on.
+class TPaintCounter : public QObject {
+public:
+  int Paints = 0;
+  bool eventFilter(QObject*, QEvent* Event) override
+  {
+    Paints += Event->type() == QEvent::Paint;
+    return false;
+  }
+};
+
+// Steps that run one after the other, each as soon as its event has come:
+// Ready is looked at every few milliseconds while any event loop runs (the
+// one of a modal box, of a long command, of the application), and Run runs
+// once it holds. A step still waiting after Limit is given up: GiveUp runs
+// (it should end whatever the test waits in), and Stuck() names the step.
+class TSteps {
+public:
+  struct TStep {
+    const char* Waits;  // what the step waits for, for the failure message
+    std::function<bool()> Ready;
+    std::function<void()> Run;
+  };
+
+  explicit TSteps(std::vector<TStep> Steps, std::function<void()> GiveUp = {},
+                  std::chrono::milliseconds Limit = std::chrono::seconds(60))
+      : Steps(std::move(Steps)), GiveUp(std::move(GiveUp)), Limit(Limit)
+  {
+    QObject::connect(&Poll, &QTimer::timeout, [this] { Look(); });
+    Poll.start(2);
+    Since.start();
+  }
+
+  bool Done() const noexcept { return Next == Steps.size(); }
+  QString Stuck() const { return Done() ? QString() : QStringLiteral("still waiting for ") + Steps[Next].Waits; }
+
+private:
+  void Look()
+  {
+    while (Next < Steps.size() && Steps[Next].Ready()) {
+      Since.restart();
+      Steps[Next++].Run();
+    }
+    if (Done()) {
+      Poll.stop();
+    } else if (Since.elapsed() > Limit.count()) {
+      Poll.stop();
+      if (GiveUp)
+        GiveUp();
+    }
+  }
+
+  std::vector<TStep> Steps;
+  std::function<void()> GiveUp;
+  std::chrono::milliseconds Limit;
+  std::size_t Next = 0;
+  QTimer Poll;
+  QElapsedTimer Since;
+};

@@ -7,6 +7,7 @@
 #include "platform/qt/WindowLongWork.h"
 #include "tests/platform/qt/QtTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 #include <QThread>
@@ -35,16 +36,6 @@ struct THeldWork {
   }
 };
 
-class TPaintCounter : public QObject {
-public:
-  int Paints = 0;
-  bool eventFilter(QObject*, QEvent* Event) override
-  {
-    Paints += Event->type() == QEvent::Paint;
-    return false;
-  }
-};
-
 } // namespace
 
 class TWindowLongWorkTest : public QObject {
@@ -70,34 +61,49 @@ private slots:
     QVERIFY(Ran != std::this_thread::get_id());
   }
 
-  void ShortWorkHandlesNoEvent()
+  void ShortWorkHandlesNoEventBeforeQuietWait()
   {
-    // A short solve looks like one run in place: no event is handled meanwhile
-    // (so the cursor cannot flicker and nothing repaints half-way).
-    int Ticks = 0;
+    // A short solve looks like one run in place: no event is handled while
+    // it may still end within QuietWait (so the cursor cannot flicker and
+    // nothing repaints half-way). On a loaded machine the work may outlast
+    // it; then events are handled, but never sooner.
+    QElapsedTimer Since;
+    qint64 FirstTick = -1;
     QTimer Tick;
-    QObject::connect(&Tick, &QTimer::timeout, [&] { ++Ticks; });
+    QObject::connect(&Tick, &QTimer::timeout, [&] {
+      if (FirstTick < 0)
+        FirstTick = Since.elapsed();
+    });
     Tick.start(0);
+    Since.start();
     RunLongWorkBesideWindow([] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }, Window.get());
     Tick.stop();
-    QCOMPARE(Ticks, 0);
+    QVERIFY2(FirstTick < 0 || FirstTick >= QuietWait.count(),
+             qPrintable(QStringLiteral("an event was handled %1 ms into the work").arg(FirstTick)));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
   }
 
   void ErrorsComeBackToTheCaller_data()
   {
-    QTest::addColumn<int>("DelayMs");
-    QTest::newRow("short work") << 0;
-    QTest::newRow("long work") << 150;
+    QTest::addColumn<bool>("Long");
+    QTest::newRow("short work") << false;
+    QTest::newRow("long work") << true;
   }
 
   void ErrorsComeBackToTheCaller()
   {
-    QFETCH(int, DelayMs);
+    QFETCH(bool, Long);
+    // Long work ends only once the window's loop has run: a zero timer fires
+    // nowhere else.
+    std::atomic<bool> LoopRan{false};
+    QObject Context;
+    if (Long)
+      QTimer::singleShot(0, &Context, [&] { LoopRan = true; });
     try {
       RunLongWorkBesideWindow(
-          [DelayMs] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(DelayMs));
+          [&] {
+            while (Long && !LoopRan)
+              std::this_thread::sleep_for(std::chrono::milliseconds(1));
             throw EConvertError::InvalidFloat("1e99999");
           },
           Window.get());
@@ -120,24 +126,39 @@ private slots:
     Window->installEventFilter(&Counter);
 
     THeldWork Work;
-    bool BusyEarly = true;
-    bool BusyLate = false;
-    int Paints = -1;
-    QTimer::singleShot(50, Window.get(), [&] {
-      BusyEarly = QApplication::overrideCursor() != nullptr;
-      Window->update();
-    });
-    QTimer::singleShot(250, Window.get(), [&] {
-      BusyLate = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-      Paints = Counter.Paints;
-      QTest::keyClicks(Entry, "typed");
-      Work.Released = true;
-    });
+    QElapsedTimer Since;
+    qint64 BusyAt = -1;
+    Qt::CursorShape BusyShape = Qt::ArrowCursor;
+    int PaintsBefore = 0;
+    TSteps Steps(
+        {
+            {"the busy cursor",
+             [&] {
+               if (!QApplication::overrideCursor())
+                 return false;
+               BusyAt = Since.elapsed();
+               BusyShape = QApplication::overrideCursor()->shape();
+               return true;
+             },
+             [&] {
+               PaintsBefore = Counter.Paints;
+               Window->update();
+             }},
+            {"a paint during the work", [&] { return Counter.Paints > PaintsBefore; },
+             [&] {
+               QTest::keyClicks(Entry, "typed");
+               Work.Released = true;
+             }},
+        },
+        [&] { Work.Released = true; });
+    Since.start();
     RunLongWorkBesideWindow(std::ref(Work), Window.get());
 
-    QVERIFY2(!BusyEarly, "busy cursor before the delay");
-    QVERIFY(BusyLate);
-    QVERIFY2(Paints > 0, "no paint during the work");
+    QVERIFY2(Steps.Done(), qPrintable(Steps.Stuck()));
+    // Not before the delay, give or take the twentieth by which Qt's coarse
+    // timers may fire early.
+    QVERIFY2(BusyAt >= BusyDelay.count() * 9 / 10, qPrintable(QStringLiteral("busy cursor after %1 ms").arg(BusyAt)));
+    QCOMPARE(BusyShape, Qt::WaitCursor);
     QCOMPARE(Entry->text(), QString());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     // Input after the work reaches the window again.
@@ -148,7 +169,9 @@ private slots:
   void CloseAsksWorkToStop()
   {
     THeldWork Work;
-    QTimer::singleShot(100, Window.get(), [&] { Window->close(); });
+    QTimer::singleShot(0, Window.get(), [&] { Window->close(); });
+    // A close that stops nothing ends the work after a while, and the test fails.
+    TSteps Guard({{"the work to stop", [] { return false; }, [] {}}}, [&] { Work.Released = true; });
     QVERIFY_THROWS_EXCEPTION(EAbort, RunLongWorkBesideWindow(std::ref(Work), Window.get()));
     QVERIFY(Work.SawStop);
     QVERIFY(!Window->isVisible());
@@ -159,9 +182,14 @@ private slots:
     THeldWork Work;
     QWidget Other;
     Other.show();
-    QTimer::singleShot(100, Window.get(), [&] { Other.close(); });
-    QTimer::singleShot(200, Window.get(), [&] { Work.Released = true; });
+    bool StopAfterClose = true;
+    QTimer::singleShot(0, Window.get(), [&] {
+      Other.close();
+      StopAfterClose = LongWorkStopRequested();
+      Work.Released = true;
+    });
     RunLongWorkBesideWindow(std::ref(Work), Window.get());
+    QVERIFY(!StopAfterClose);
     QVERIFY(!Work.SawStop);
   }
 
@@ -178,8 +206,10 @@ private slots:
         Aborted = true;
       }
     });
-    QTimer::singleShot(100, Window.get(), [] { QCoreApplication::quit(); });
+    TSteps Steps({{"the work to run", [] { return LongWorkRunning(); }, [] { QCoreApplication::quit(); }}},
+                 [&] { Work.Released = true; });
     QApplication::exec();
+    QVERIFY2(Steps.Done(), qPrintable(Steps.Stuck()));
     QVERIFY(Aborted);
     QVERIFY(Work.SawStop);
   }

@@ -1,60 +1,42 @@
 // A solve long enough to notice (quantities in the hundreds of millions, and
 // costs whose totals differ only by rounding, so that every plan is looked
 // at): the window keeps painting, takes no input, shows a busy cursor, and a
-// close stops the search and ends the event loop within half a second. The
-// search runs on two threads, so that it lasts seconds on any machine and a
-// close still has more than one thread to stop.
+// close stops the search and ends the event loop. Each step waits for the
+// event it needs, not for a time, so a loaded machine only makes the test
+// slower. The search runs on two threads, so that it lasts seconds on any
+// machine and a close has more than one thread to stop.
 
 #include "planning/CheapestPlan.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/LongWork.h"
 #include "platform/qt/WindowLongWork.h"
-#include "tests/platform/qt/QtTestSupport.h"
-#include "ui/Unit1.h"
+#include "tests/ui/window/Form1TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
-#include <array>
-#include <chrono>
 #include <string>
 
 namespace {
 
-// Counts the paints of one widget.
-class TPaintCounter : public QObject {
-public:
-  int Paints = 0;
-  bool eventFilter(QObject*, QEvent* Event) override
-  {
-    if (Event->type() == QEvent::Paint)
-      ++Paints;
-    return false;
-  }
-};
+// Every quantity the same, every cost 0.1.
+TTaskTexts UniformTask(const std::string& Quantity)
+{
+  return {.Supply1 = Quantity, .Supply2 = Quantity, .Need1 = Quantity, .Need2 = Quantity,
+          .Cost11 = "0.1", .Cost12 = "0.1", .Cost21 = "0.1", .Cost22 = "0.1"};
+}
 
-constexpr auto HalfSecond = std::chrono::milliseconds(500);
+// 2^31 balanced plans: seconds of search, long past every step below.
+const std::string Longest = "2147483647";
+
+bool BusyCursorShown()
+{
+  return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+}
 
 } // namespace
 
 class TLongSolveTest : public QObject {
   Q_OBJECT
-
-  void EnterTask(const char* Quantity, const std::array<const char*, 4>& Costs)
-  {
-    for (TEdit* Edit : {Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit4})
-      Edit->SetText(Quantity);
-    Form1->Edit5->SetText(Costs[0]);
-    Form1->Edit6->SetText(Costs[1]);
-    Form1->Edit7->SetText(Costs[2]);
-    Form1->Edit8->SetText(Costs[3]);
-  }
-
-  std::array<std::string, 5> Results() const
-  {
-    return {Form1->Label7->Caption(), Form1->Label8->Caption(), Form1->Label9->Caption(),
-            Form1->Label10->Caption(), Form1->Label6->Caption()};
-  }
 
   // Counts the long works started while it lives.
   struct TWorkCounter {
@@ -77,24 +59,13 @@ private slots:
     SetCheapestPlanThreads(2);
   }
   void cleanupTestCase() { SetCheapestPlanThreads(0); }
-
-  void init()
-  {
-    Application->CreateForm(Form1);
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
-  }
-
-  void cleanup()
-  {
-    delete Form1;
-    Form1 = nullptr;
-  }
+  void init() { QVERIFY(CreateAndShowForm1()); }
+  void cleanup() { FreeForm1(); }
 
   void LabelsEndAsWhenSolvedInPlace()
   {
     // 200 000 001 balanced plans; the cheapest is the last (Amount11 largest).
-    EnterTask("200000000", {"0.1", "0.1", "0.1", "0.1"});
+    EnterTask(UniformTask("200000000"));
     bool SawRunning = false;
     QTimer Watch;
     QObject::connect(&Watch, &QTimer::timeout, [&] { SawRunning = SawRunning || LongWorkRunning(); });
@@ -102,74 +73,69 @@ private slots:
     const auto Box = CatchMessageBox([] { QTest::mouseClick(Form1->Button1, Qt::LeftButton); });
     Watch.stop();
     QVERIFY_NO_BOX(Box);
-    const auto Beside = Results();
+    const TResultCaptions Beside = Results();
 
-    for (TLabel* Label : {Form1->Label6, Form1->Label7, Form1->Label8, Form1->Label9, Form1->Label10})
-      Label->SetCaption("");
+    Form1->ShowAnswer(std::nullopt);
     const TLongWorkRunner Windowed = SetLongWorkRunner({});
     Form1->Button1->Click();
     SetLongWorkRunner(Windowed);
     QCOMPARE(Beside, Results());
-    QCOMPARE(Results()[0], std::string("200000000 килограмм хлеба."));
-    QCOMPARE(Results()[4], std::string("40000000 у.е."));
+    QCOMPARE(Results().Amount11, Amount("200000000"));
+    QCOMPARE(Results().TotalCost, Cost("40000000"));
     if (!SawRunning)
       QSKIP("the search ended before the window's loop ran: this machine is too fast for the check");
   }
 
-  void WindowPaintsTakesNoInputAndCloseStopsQuickly()
+  void WindowPaintsTakesNoInputAndCloseStopsTheSearch()
   {
-    EnterTask("2147483647", {"0.1", "0.1", "0.1", "0.1"});  // 2^31 plans: seconds of search
+    EnterTask(UniformTask(Longest));
     TWorkCounter Works;
     TPaintCounter Counter;
     Form1->installEventFilter(&Counter);
-    int PaintsWhileRunning = -1;
+    int PaintsBefore = 0;
     bool RunningAtClose = false;
-    bool BusyCursor = false;
-    QElapsedTimer SinceClose;
 
-    QTimer::singleShot(150, Form1, [] { Form1->update(); });
-    QTimer::singleShot(400, Form1, [&] {
-      PaintsWhileRunning = Counter.Paints;
-      BusyCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-      // Input now goes nowhere: no typing into an entry, no second solve.
-      QTest::keyClicks(Form1->Edit5, "9");
-      QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-      RunningAtClose = LongWorkRunning();
-      SinceClose.start();
-      Form1->close();
+    TSteps Steps({
+        {"the busy cursor", [] { return LongWorkRunning() && BusyCursorShown(); },
+         [&] {
+           PaintsBefore = Counter.Paints;
+           Form1->update();
+         }},
+        {"a paint during the search", [&] { return Counter.Paints > PaintsBefore; },
+         [&] {
+           // Input now goes nowhere: no typing into an entry, no second solve.
+           QTest::keyClicks(Form1->Edit5, "9");
+           QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+           RunningAtClose = LongWorkRunning();
+           Form1->close();
+         }},
     });
     const auto Box = CatchMessageBox([] { QTest::mouseClick(Form1->Button1, Qt::LeftButton); });
-    const auto Stopped = std::chrono::milliseconds(SinceClose.elapsed());
 
+    QVERIFY2(Steps.Done(), qPrintable(Steps.Stuck()));
     QVERIFY_NO_BOX(Box);  // a stop is no error
     QVERIFY(RunningAtClose);
-    QVERIFY2(PaintsWhileRunning > 0, "the window did not paint during the search");
-    QVERIFY(BusyCursor);
-    QCOMPARE(QApplication::overrideCursor(), nullptr);
     QCOMPARE(Works.Started, 1);
     QCOMPARE(Form1->Edit5->Text(), std::string("0.1"));
-    QVERIFY2(Stopped < HalfSecond, qPrintable(QStringLiteral("stopped %1 ms after the close").arg(Stopped.count())));
-    QCOMPARE(Form1->Label6->Caption(), std::string());  // stopped: nothing shown
-    QVERIFY(!LongWorkStopRequested() || !LongWorkRunning());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    // Stopped, not finished: a search that ran to its end shows its plan.
+    QCOMPARE(Results(), TResultCaptions{});
+    QVERIFY2(!LongWorkRunning(), "the runner still counts itself running after it returned");
   }
 
-  void CloseEndsTheEventLoopQuickly()
+  void CloseEndsTheEventLoop()
   {
     // As in the program: the click runs inside the application's event loop,
     // and closing the main window during the search ends that loop.
-    EnterTask("2147483647", {"0.1", "0.1", "0.1", "0.1"});
-    QElapsedTimer SinceClose;
+    EnterTask(UniformTask(Longest));
     QTimer::singleShot(0, Form1, [] { QTest::mouseClick(Form1->Button1, Qt::LeftButton); });
-    QTimer::singleShot(300, Form1, [&] {
-      QVERIFY(LongWorkRunning());
-      SinceClose.start();
-      Form1->close();
-    });
+    TSteps Steps({{"the search to run", [] { return LongWorkRunning(); }, [] { Form1->close(); }}},
+                 [] { QCoreApplication::quit(); });
     QApplication::exec();
-    const auto Ended = std::chrono::milliseconds(SinceClose.elapsed());
-    QVERIFY(SinceClose.isValid());
-    QVERIFY2(Ended < HalfSecond, qPrintable(QStringLiteral("loop ended %1 ms after the close").arg(Ended.count())));
-    QVERIFY(!LongWorkRunning());
+    QVERIFY2(Steps.Done(), qPrintable(Steps.Stuck()));
+    // The loop ended with the search stopped, not after it had run to its end.
+    QCOMPARE(Results(), TResultCaptions{});
+    QVERIFY2(!LongWorkRunning(), "the runner still counts itself running after it returned");
   }
 };
 

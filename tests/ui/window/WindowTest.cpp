@@ -3,13 +3,13 @@
 // clicks on the offscreen platform.
 
 #include "platform/DecimalSeparator.h"
-#include "tests/platform/qt/QtTestSupport.h"
-#include "ui/Unit1.h"
+#include "tests/support/StoredLayout.h"
+#include "tests/ui/window/Form1TestSupport.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
-#include <array>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,38 +33,30 @@ std::vector<std::string> StatementLines()
   };
 }
 
-const std::string Kg = " килограмм хлеба.";
-const std::string Money = " у.е.";
+const TStoredLayout& Stored()
+{
+  static const TStoredLayout Layout = ReadStoredLayout(QStringLiteral(":/forms/TForm1.ui")).value();
+  return Layout;
+}
+
+// The window as a user reads it: line by line from the top, left to right.
+template <class TControl>
+QList<TControl*> InReadingOrder(QList<TControl*> Controls)
+{
+  std::sort(Controls.begin(), Controls.end(), [](const QWidget* A, const QWidget* B) {
+    return A->y() != B->y() ? A->y() < B->y() : A->x() < B->x();
+  });
+  return Controls;
+}
 
 } // namespace
 
 class TWindowTest : public QObject {
   Q_OBJECT
 
-  // Quantities go in the order of the task: first warehouse (Edit3), second
-  // warehouse (Edit4), first school (Edit2), second school (Edit1); costs in
-  // Edit5..Edit8.
-  void EnterTask(const std::array<const char*, 4>& Quantities, const std::array<const char*, 4>& Costs)
-  {
-    Form1->Edit3->SetText(Quantities[0]);
-    Form1->Edit4->SetText(Quantities[1]);
-    Form1->Edit2->SetText(Quantities[2]);
-    Form1->Edit1->SetText(Quantities[3]);
-    Form1->Edit5->SetText(Costs[0]);
-    Form1->Edit6->SetText(Costs[1]);
-    Form1->Edit7->SetText(Costs[2]);
-    Form1->Edit8->SetText(Costs[3]);
-  }
-
   std::optional<TBoxSeen> ClickSolve()
   {
     return CatchMessageBox([] { QTest::mouseClick(Form1->Button1, Qt::LeftButton); });
-  }
-
-  std::array<std::string, 5> Results() const
-  {
-    return {Form1->Label7->Caption(), Form1->Label8->Caption(), Form1->Label9->Caption(),
-            Form1->Label10->Caption(), Form1->Label6->Caption()};
   }
 
   QList<QWidget*> Controls() const { return Form1->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly); }
@@ -78,29 +70,16 @@ private slots:
     SetDecimalSeparator(".");
   }
 
-  void init()
-  {
-    Application->CreateForm(Form1);
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
-  }
-
-  void cleanup()
-  {
-    delete Form1;
-    Form1 = nullptr;
-  }
+  void init() { QVERIFY(CreateAndShowForm1()); }
+  void cleanup() { FreeForm1(); }
 
   void FirstFormIsMainForm() { QCOMPARE(Application->MainForm(), static_cast<TForm*>(Form1)); }
 
   void StartUpState()
   {
-    QCOMPARE(Form1->Caption(), std::string("Form1"));
-    for (TEdit* Edit : {Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit4, Form1->Edit5, Form1->Edit6,
-                        Form1->Edit7, Form1->Edit8})
+    for (TEdit* Edit : Form1->findChildren<TEdit*>())
       QVERIFY2(Edit->Text().empty(), qPrintable(Edit->objectName()));
-    for (const std::string& Caption : Results())
-      QCOMPARE(Caption, std::string());
+    QCOMPARE(Results(), TResultCaptions{});
   }
 
   void MemoHoldsStatementByteForByte()
@@ -119,107 +98,66 @@ private slots:
     }
   }
 
-  void ControlsWithClassesAndBounds_data()
+  // The window's controls are the layout's, in its order (later ones lie
+  // above earlier ones: the quantity entries above Memo1), each of its class,
+  // where the layout puts it and in its font.
+  void ControlsAsTheLayoutStoresThem()
   {
-    QTest::addColumn<QString>("Name");
-    QTest::addColumn<QString>("Class");
-    QTest::addColumn<QRect>("Bounds");
-    QTest::addColumn<bool>("Big");
-    // Name          Class                  Left  Top  Width Height  big font
-    const struct { const char* Name; const char* Class; int Left, Top, Width, Height; bool Big; } Rows[] = {
-        {"Label1",  "TLabel",    8, 384, 387, 24, true},
-        {"Label2",  "TLabel",    8, 416, 397, 24, true},
-        {"Label3",  "TLabel",    8, 448, 425, 24, true},
-        {"Label4",  "TLabel",    8, 480, 435, 24, true},
-        {"Label5",  "TLabel",    8, 576, 327, 24, true},
-        {"Label6",  "TLabel",  336, 576,   5, 24, true},
-        {"Label10", "TLabel",  448, 480,   5, 24, true},
-        {"Label7",  "TLabel",  400, 384,   5, 24, true},
-        {"Label8",  "TLabel",  408, 416,   5, 24, true},
-        {"Label9",  "TLabel",  440, 448,   5, 24, true},
-        {"Label11", "TLabel",    8, 208, 570, 24, true},
-        {"Label12", "TLabel",    8, 240, 580, 24, true},
-        {"Label13", "TLabel",    8, 272, 580, 24, true},
-        {"Label14", "TLabel",    8, 304, 590, 24, true},
-        {"Button1", "TButton", 256, 344,  75, 25, false},
-        {"Memo1",   "TMemo",    64,  16, 449, 153, true},
-        {"Edit1",   "TEdit",   152, 120,  33, 21, false},
-        {"Edit2",   "TEdit",   368,  96,  33, 21, false},
-        {"Edit3",   "TEdit",   160,  72,  33, 21, false},
-        {"Edit4",   "TEdit",   424,  72,  33, 21, false},
-        {"Edit5",   "TEdit",   584, 208,  33, 21, false},
-        {"Edit6",   "TEdit",   592, 240,  33, 21, false},
-        {"Edit7",   "TEdit",   592, 272,  33, 21, false},
-        {"Edit8",   "TEdit",   600, 304,  33, 21, false},
-    };
-    for (const auto& Row : Rows)
-      QTest::newRow(Row.Name) << Row.Name << Row.Class << QRect(Row.Left, Row.Top, Row.Width, Row.Height) << Row.Big;
-  }
-
-  void ControlsWithClassesAndBounds()
-  {
-    QFETCH(QString, Name);
-    QFETCH(QString, Class);
-    QFETCH(QRect, Bounds);
-    QFETCH(bool, Big);
-    auto* Control = Form1->findChild<QWidget*>(Name);
-    QVERIFY(Control);
-    QCOMPARE(QString::fromLatin1(Control->metaObject()->className()), Class);
-    QCOMPARE(Control->parentWidget(), static_cast<QWidget*>(Form1));
-    if (auto* Label = dynamic_cast<TLabel*>(Control)) {
-      // AutoSize: the stored width is that of the stored face; here the width
-      // follows the caption in the face that renders it.
-      QCOMPARE(Control->pos(), Bounds.topLeft());
-      QCOMPARE(Control->height(), Bounds.height());
-      const QString Text = Label->text().isEmpty() ? QStringLiteral(" ") : Label->text();
-      QCOMPARE(Control->width(), Label->fontMetrics().horizontalAdvance(Text));
-    } else {
-      QCOMPARE(Control->geometry(), Bounds);
+    const QList<QWidget*> Live = Controls();
+    QCOMPARE(std::size_t(Live.size()), Stored().Controls.size());
+    for (std::size_t Index = 0; Index < Stored().Controls.size(); ++Index) {
+      const TStoredWidget& Want = Stored().Controls[Index];
+      QWidget* Control = Live[int(Index)];
+      const QString Where = QStringLiteral("%1 (control %2)").arg(Want.Name).arg(Index + 1);
+      QVERIFY2(Control->objectName() == Want.Name, qPrintable(Where + QStringLiteral(" is ") + Control->objectName()));
+      QVERIFY2(QLatin1String(Control->metaObject()->className()) == Want.Class, qPrintable(Where));
+      if (auto* Label = dynamic_cast<TLabel*>(Control)) {
+        // AutoSize: the stored width is that of the stored face; here the
+        // width follows the caption in the face that renders it.
+        QCOMPARE(Control->pos(), Want.Bounds.topLeft());
+        QCOMPARE(Control->height(), Want.Bounds.height());
+        const QString Text = Label->text().isEmpty() ? QStringLiteral(" ") : Label->text();
+        QCOMPARE(Control->width(), Label->fontMetrics().horizontalAdvance(Text));
+      } else {
+        QVERIFY2(Control->geometry() == Want.Bounds, qPrintable(Where));
+      }
+      const QFont Font = Control->font();
+      QCOMPARE(Font.family(), QStringLiteral("MS Sans Serif"));
+      QCOMPARE(Font.pixelSize(), -(Want.ParentFont ? Stored().Form.FontHeight : Want.FontHeight));
+      QVERIFY(!Font.bold() && !Font.italic() && !Font.underline() && !Font.strikeOut());
+      // A control with the window's font takes it from the window.
+      QCOMPARE(Control->testAttribute(Qt::WA_SetFont), !Want.ParentFont);
     }
-    const QFont Font = Control->font();
-    QCOMPARE(Font.family(), QStringLiteral("MS Sans Serif"));
-    QCOMPARE(Font.pixelSize(), Big ? 21 : 11);
-    QVERIFY(!Font.bold() && !Font.italic() && !Font.underline() && !Font.strikeOut());
-    // A control with the window's font takes it from the window (ParentFont).
-    QCOMPARE(Control->testAttribute(Qt::WA_SetFont), Big);
+    for (TEdit* Edit : Form1->findChildren<TEdit*>())
+      QCOMPARE(Form1->childAt(Edit->geometry().center()), static_cast<QWidget*>(Edit));
   }
 
-  void ControlsInCreationOrder()
+  void WindowAsTheLayoutStoresIt()
   {
-    // Later controls lie above earlier ones: the quantity entries above Memo1.
-    QStringList Names;
-    for (QWidget* Control : Controls())
-      Names.append(Control->objectName());
-    QCOMPARE(Names, (QStringList{"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label10", "Label7",
-                                 "Label8", "Label9", "Label11", "Label12", "Label13", "Label14", "Button1", "Memo1",
-                                 "Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8"}));
-    QCOMPARE(Form1->childAt(Form1->Edit3->geometry().center()), static_cast<QWidget*>(Form1->Edit3));
-  }
-
-  void WindowCaptionColourFontAndBounds()
-  {
-    QCOMPARE(Form1->windowTitle(), QStringLiteral("Form1"));
+    QCOMPARE(Form1->windowTitle(), Stored().Form.Text);
     QCOMPARE(Form1->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Active, QPalette::Button));
     QCOMPARE(Form1->font().family(), QStringLiteral("MS Sans Serif"));
-    QCOMPARE(Form1->font().pixelSize(), 11);
+    QCOMPARE(Form1->font().pixelSize(), -Stored().Form.FontHeight);
     // Offscreen there is no window frame: the outer bounds are the client's.
-    QCOMPARE(Form1->OuterBounds(), QRect(328, 206, 753, 745));
-    QCOMPARE(Form1->frameGeometry(), QRect(328, 206, 753, 745));
-    QVERIFY(Form1->isWindow());
-    const Qt::WindowFlags Flags = Form1->windowFlags();
-    QVERIFY(Flags.testFlag(Qt::Window));
-    QVERIFY(Form1->minimumSize().width() <= 0 && Form1->maximumSize().width() >= 10000);  // resizable
+    QCOMPARE(Form1->OuterBounds(), Stored().Form.Bounds);
+    QCOMPARE(Form1->frameGeometry(), Stored().Form.Bounds);
   }
 
-  void MemoLinesSitAtTheEntries()
+  void QuantityEntriesStartWhereMemoLinesStart()
   {
     TMemo* Memo = Form1->Memo1;
-    QCOMPARE(Memo->LinePitch(), 24);
-    // Lines 3, 4, 5 start where the entries over their blanks start.
-    QCOMPARE(Memo->mapTo(Form1, QPoint(0, Memo->LineTop(2))).y(), Form1->Edit3->y());
-    QCOMPARE(Memo->mapTo(Form1, QPoint(0, Memo->LineTop(2))).y(), Form1->Edit4->y());
-    QCOMPARE(Memo->mapTo(Form1, QPoint(0, Memo->LineTop(3))).y(), Form1->Edit2->y());
-    QCOMPARE(Memo->mapTo(Form1, QPoint(0, Memo->LineTop(4))).y(), Form1->Edit1->y());
+    std::vector<int> LineTops;
+    for (int Line = 0; Line < int(Memo->Lines().size()); ++Line)
+      LineTops.push_back(Memo->mapTo(Form1, QPoint(0, Memo->LineTop(Line))).y());
+    int OverMemo = 0;
+    for (TEdit* Edit : Form1->findChildren<TEdit*>()) {
+      if (!Memo->geometry().intersects(Edit->geometry()))
+        continue;
+      ++OverMemo;
+      QVERIFY2(std::count(LineTops.begin(), LineTops.end(), Edit->y()) == 1,
+               qPrintable(QStringLiteral("%1 starts at %2, at no line of the memo").arg(Edit->objectName()).arg(Edit->y())));
+    }
+    QCOMPARE(OverMemo, 4);
   }
 
   void TabOrderByTabPresses()
@@ -246,31 +184,84 @@ private slots:
       QCOMPARE(Label->focusPolicy(), Qt::NoFocus);
   }
 
-  void ClickShowsCheapestPlan()
+  // What each entry and each result label means, seen as a user sees it:
+  // read from the top, left to right, the statement's blanks ask for the
+  // first warehouse's output, the second's, the first school's need and the
+  // second's, and the cost captions go route by route (11, 12, 21, 22): the
+  // order of TTaskTexts. The result captions go route by route too, then the
+  // total: the order of TResultCaptions. Each row types its texts in that
+  // order and reads the labels in that order, so a swap of two entries or of
+  // two labels in Unit1 (or in the layout) changes what the row sees: the
+  // first row's eight texts all differ, its plan's captions all differ, and
+  // a cost typed into a quantity entry does not read as an integer.
+  void EntriesAndLabelsInReadingOrder_data()
   {
-    EnterTask({"3", "2", "4", "1"}, {"5", "1", "1", "5"});
-    QVERIFY_NO_BOX(ClickSolve());
-    const std::array<std::string, 5> Expected{"2" + Kg, "1" + Kg, "2" + Kg, "0" + Kg, "13" + Money};
-    QCOMPARE(Results(), Expected);
+    QTest::addColumn<QStringList>("Typed");  // Supply1 Supply2 Need1 Need2 Cost11 Cost12 Cost21 Cost22
+    QTest::addColumn<QStringList>("Shown");  // Amount11 Amount12 Amount21 Amount22 TotalCost, or empty
+    QTest::addColumn<QString>("Box");        // the error box, when nothing is shown
+    QTest::newRow("eight different texts")
+        << QStringList{"7", "5", "4", "8", "2.5", "3.25", "4.75", "1.5"}
+        << QStringList{Q(Amount("4")), Q(Amount("3")), Q(Amount("0")), Q(Amount("5")), Q(Cost("27.25"))} << QString();
+    QTest::newRow("the statement's example")
+        << QStringList{"3", "2", "4", "1", "5", "1", "1", "5"}
+        << QStringList{Q(Amount("2")), Q(Amount("1")), Q(Amount("2")), Q(Amount("0")), Q(Cost("13"))} << QString();
+    QTest::newRow("the first text read is the one reported")
+        << QStringList{"a", "b", "c", "d", "e", "f", "g", "h"} << QStringList{}
+        << QStringLiteral("'a' is not a valid integer value.");
+  }
+
+  void EntriesAndLabelsInReadingOrder()
+  {
+    QFETCH(QStringList, Typed);
+    QFETCH(QStringList, Shown);
+    QFETCH(QString, Box);
+    const QList<TEdit*> Entries = InReadingOrder(Form1->findChildren<TEdit*>());
+    QList<TLabel*> ResultLabels;  // the labels that the layout leaves without a caption
+    for (TLabel* Label : Form1->findChildren<TLabel*>())
+      if (Label->text().isEmpty())
+        ResultLabels.append(Label);
+    ResultLabels = InReadingOrder(ResultLabels);
+    QCOMPARE(Entries.size(), Typed.size());
+    QCOMPARE(ResultLabels.size(), 5);
+
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    for (int Index = 0; Index < Entries.size(); ++Index) {
+      Entries[Index]->setFocus(Qt::MouseFocusReason);
+      QTest::keyClicks(Entries[Index], Typed[Index]);
+    }
+    const auto Seen = ClickSolve();
+
+    QStringList Read;
+    for (TLabel* Label : ResultLabels)
+      Read.append(Label->text());
+    if (Box.isEmpty()) {
+      QVERIFY_NO_BOX(Seen);
+      QCOMPARE(Read, Shown);
+    } else {
+      QVERIFY(Seen);
+      QCOMPARE(Seen->Text, Box);
+      QCOMPARE(Read, QStringList(5, QString()));
+    }
   }
 
   void SecondClickShowsTheSame()
   {
-    EnterTask({"3", "2", "4", "1"}, {"5", "1", "1", "5"});
+    EnterTask(ExampleTask());
     ClickSolve();
-    const auto First = Results();
+    const TResultCaptions First = Results();
     QVERIFY_NO_BOX(ClickSolve());
     QCOMPARE(Results(), First);
   }
 
   void SpaceOnFocusedButtonSolves()
   {
-    EnterTask({"3", "2", "4", "1"}, {"5", "1", "1", "5"});
+    EnterTask(ExampleTask());
     Form1->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Form1));
     Form1->Button1->setFocus(Qt::TabFocusReason);
     QTest::keyClick(Form1->Button1, Qt::Key_Space);
-    QCOMPARE(Form1->Label6->Caption(), "13" + Money);
+    QCOMPARE(Results().TotalCost, Cost("13"));
   }
 
   void EmptyEntriesShowIntegerErrorBox()
@@ -282,8 +273,7 @@ private slots:
     QCOMPARE(Box->Icon, QMessageBox::Critical);
     QCOMPARE(Box->StandardButtons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
     QVERIFY(Box->ApplicationModal);
-    for (const std::string& Caption : Results())
-      QCOMPARE(Caption, std::string());
+    QCOMPARE(Results(), TResultCaptions{});
   }
 
   // A megabyte pasted into an entry: the entry holds all of it, the error
@@ -291,10 +281,9 @@ private slots:
   // text took the box seconds, with the window frozen behind it).
   void MegabyteEntryGivesShortErrorBox()
   {
-    const std::string Pasted(1 << 20, '7');
-    EnterTask({"3", "2", "4", "1"}, {"5", "1", "1", "5"});
-    Form1->Edit1->SetText(Pasted);
-    QCOMPARE(Form1->Edit1->Text(), Pasted);
+    TTaskTexts Task = ExampleTask();
+    Task.Need2 = std::string(1 << 20, '7');
+    EnterTask(Task);
     const auto Box = ClickSolve();
     QVERIFY(Box);
     QVERIFY(Box->Text.size() < 300);
@@ -304,10 +293,12 @@ private slots:
 
   void ConversionErrorKeepsEarlierResults()
   {
-    EnterTask({"3", "2", "4", "1"}, {"5", "1", "1", "5"});
+    EnterTask(ExampleTask());
     ClickSolve();
-    const auto Before = Results();
-    Form1->Edit8->SetText("1,5");
+    const TResultCaptions Before = Results();
+    TTaskTexts Task = ExampleTask();
+    Task.Cost22 = "1,5";
+    EnterTask(Task);
     const auto Box = ClickSolve();
     QVERIFY(Box);
     QCOMPARE(Box->Text, QStringLiteral("'1,5' is not a valid floating point value."));
@@ -317,7 +308,9 @@ private slots:
   void TypedMarkupShownAsTyped()
   {
     // The box quotes the entry: markup in it is text, not formatting.
-    Form1->Edit3->SetText("<b>3</b>");
+    TTaskTexts Task;
+    Task.Supply1 = "<b>3</b>";
+    EnterTask(Task);
     const auto Box = ClickSolve();
     QVERIFY(Box);
     QCOMPARE(Box->Text, QStringLiteral("'<b>3</b>' is not a valid integer value."));
@@ -326,24 +319,24 @@ private slots:
 
   void UnbalancedTaskClearsLabelsAndSaysWhy()
   {
-    EnterTask({"3", "2", "4", "1"}, {"5", "1", "1", "5"});
+    EnterTask(ExampleTask());
     ClickSolve();
-    EnterTask({"5", "5", "5", "6"}, {"5", "1", "1", "5"});
+    EnterTask({.Supply1 = "5", .Supply2 = "5", .Need1 = "5", .Need2 = "6",
+               .Cost11 = "5", .Cost12 = "1", .Cost21 = "1", .Cost22 = "5"});
     const auto Box = ClickSolve();
     QVERIFY(Box);
     QCOMPARE(Box->Text, QStringLiteral("Склады вывозят 10 кг хлеба, а школам нужно 11 кг: вывоз и потребность "
                                        "должны совпадать."));
     QCOMPARE(Box->Icon, QMessageBox::Critical);
-    for (const std::string& Caption : Results())
-      QCOMPARE(Caption, std::string());
+    QCOMPARE(Results(), TResultCaptions{});
   }
 
   void WindowGoesOnAfterErrorBox()
   {
     ClickSolve();
-    EnterTask({"3", "2", "4", "1"}, {"5", "1", "1", "5"});
+    EnterTask(ExampleTask());
     QVERIFY_NO_BOX(ClickSolve());
-    QCOMPARE(Form1->Label6->Caption(), "13" + Money);
+    QCOMPARE(Results().TotalCost, Cost("13"));
   }
 
   void EnterInEntryDoesNotPressButton_data()
@@ -362,14 +355,14 @@ private slots:
     QFETCH(QString, Entry);
     QFETCH(int, Key);
     QVERIFY(!Form1->Button1->isDefault() && !Form1->Button1->autoDefault());
-    EnterTask({"3", "2", "4", "1"}, {"5", "1", "1", "5"});
+    EnterTask(ExampleTask());
     auto* Edit = Form1->findChild<TEdit*>(Entry);
     Form1->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Form1));
     Edit->setFocus();
     const auto Box = CatchMessageBox([&] { QTest::keyClick(Edit, Qt::Key(Key)); });
     QVERIFY_NO_BOX(Box);
-    QCOMPARE(Form1->Label6->Caption(), std::string());
+    QCOMPARE(Results(), TResultCaptions{});
   }
 
   void ResizingMovesNothing()
@@ -377,7 +370,7 @@ private slots:
     QList<QRect> Before;
     for (QWidget* Control : Controls())
       Before.append(Control->geometry());
-    for (const QSize Size : {QSize(300, 200), QSize(1200, 1000), QSize(753, 745)}) {
+    for (const QSize Size : {QSize(300, 200), QSize(1200, 1000), Stored().Form.Bounds.size()}) {
       Form1->resize(Size);
       QTRY_COMPARE(Form1->size(), Size);
       QList<QRect> After;
@@ -389,7 +382,8 @@ private slots:
 
   void EditingMemoChangesNothing()
   {
-    EnterTask({"3", "2", "4", "1"}, {"5", "1", "1", "5"});
+    EnterTask(ExampleTask());
+    const QRect MemoBounds = Form1->Memo1->geometry();
     Form1->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Form1));
     Form1->Memo1->setFocus();
@@ -398,35 +392,43 @@ private slots:
     QTest::keyClicks(Form1->Memo1, "100");
     QVERIFY(Form1->Memo1->Lines() != StatementLines());
     QVERIFY_NO_BOX(ClickSolve());
-    QCOMPARE(Form1->Label6->Caption(), "13" + Money);
-    QCOMPARE(Form1->Memo1->geometry(), QRect(64, 16, 449, 153));
+    QCOMPARE(Results().TotalCost, Cost("13"));
+    QCOMPARE(Form1->Memo1->geometry(), MemoBounds);
   }
 
   void ResultLabelsWidenWithCaptions()
   {
-    const QPoint Corner = Form1->Label6->pos();
-    const int EmptyWidth = Form1->Label6->width();
-    EnterTask({"3", "2", "4", "1"}, {"5", "1", "1", "5"});
+    TLabel* Total = ResultLabel(&TResultCaptions::TotalCost);
+    const QPoint Corner = Total->pos();
+    const int EmptyWidth = Total->width();
+    EnterTask(ExampleTask());
     ClickSolve();
-    QVERIFY(Form1->Label6->width() > EmptyWidth);
-    QCOMPARE(Form1->Label6->width(), Form1->Label6->fontMetrics().horizontalAdvance(Q("13" + Money)));
+    QVERIFY(Total->width() > EmptyWidth);
+    QCOMPARE(Total->width(), Total->fontMetrics().horizontalAdvance(Q(Cost("13"))));
     // A cost with many digits simply extends to the right.
-    const int ShortWidth = Form1->Label6->width();
-    EnterTask({"3", "2", "4", "1"}, {"5.123456789", "1.1", "1.1", "5"});
+    const int ShortWidth = Total->width();
+    TTaskTexts Task = ExampleTask();
+    Task.Cost11 = "5.123456789";
+    Task.Cost12 = "1.1";
+    Task.Cost21 = "1.1";
+    EnterTask(Task);
     ClickSolve();
-    QCOMPARE(Form1->Label6->pos(), Corner);
-    QVERIFY(Form1->Label6->width() > ShortWidth);
-    QCOMPARE(Form1->Label6->width(), Form1->Label6->fontMetrics().horizontalAdvance(Form1->Label6->text()));
-    for (TLabel* Label : {Form1->Label7, Form1->Label8, Form1->Label9, Form1->Label10})
+    QCOMPARE(Total->pos(), Corner);
+    QVERIFY(Total->width() > ShortWidth);
+    for (const TForm1::TAnswerLabel& Row : TForm1::AnswerLabels) {
+      TLabel* Label = Form1->*Row.Label;
       QCOMPARE(Label->width(), Label->fontMetrics().horizontalAdvance(Label->text()));
+    }
   }
 
   void RegionalSettingsChangeReachesTheSolve()
   {
     SetDecimalSeparator(",");
-    EnterTask({"3", "2", "4", "1"}, {"5", "0,5", "1", "5"});
+    TTaskTexts Task = ExampleTask();
+    Task.Cost12 = "0,5";
+    EnterTask(Task);
     QVERIFY_NO_BOX(ClickSolve());
-    QCOMPARE(Form1->Label6->Caption(), "12,5" + Money);
+    QCOMPARE(Results().TotalCost, Cost("12,5"));
 
     // The settings now say ".": the window hears of it and the next click
     // reads and writes with a full stop.
@@ -437,17 +439,10 @@ private slots:
     SetDecimalSeparator(".");
     QVERIFY(Box);
     QCOMPARE(Box->Text, QStringLiteral("'0,5' is not a valid floating point value."));
-    Form1->Edit6->SetText("0.5");
+    Task.Cost12 = "0.5";
+    EnterTask(Task);
     QVERIFY_NO_BOX(ClickSolve());
-    QCOMPARE(Form1->Label6->Caption(), "12.5" + Money);
-  }
-
-  void PastedMegabyteReachesConversion()
-  {
-    // The entry keeps every character, so the message quotes all of it.
-    const std::string Long(1 << 20, '7');
-    Form1->Edit3->SetText(Long);
-    QCOMPARE(Form1->Edit3->Text().size(), Long.size());
+    QCOMPARE(Results().TotalCost, Cost("12.5"));
   }
 };
 

@@ -1,0 +1,68 @@
+#pragma once
+// What the tests of the main window share: Form1 made as main() makes it, a
+// task typed in and the answer read out through Unit1's own TaskEntries and
+// AnswerLabels, so that which control stands for which field is written in
+// Unit1 alone.
+
+#include "tests/platform/qt/QtTestSupport.h"
+#include "ui/Unit1.h"
+
+#include <QTest>
+
+#include <string>
+
+// How QCOMPARE shows a record of captions when it fails.
+inline char* toString(const TResultCaptions& Captions)
+{
+  return QTest::toString(QStringLiteral("{\"%1\", \"%2\", \"%3\", \"%4\", \"%5\"}")
+                             .arg(QString::fromStdString(Captions.Amount11), QString::fromStdString(Captions.Amount12),
+                                  QString::fromStdString(Captions.Amount21), QString::fromStdString(Captions.Amount22),
+                                  QString::fromStdString(Captions.TotalCost)));
+}
+
+// Application->CreateForm(Form1) and shows it; false when it does not show.
+[[nodiscard]] inline bool CreateAndShowForm1()
+{
+  Application->CreateForm(Form1);
+  Form1->show();
+  return QTest::qWaitForWindowExposed(Form1);
+}
+
+inline void FreeForm1()
+{
+  delete Form1;
+  Form1 = nullptr;
+}
+
+inline void EnterTask(const TTaskTexts& Texts)
+{
+  for (const TForm1::TTaskEntry& Row : TForm1::TaskEntries)
+    (Form1->*Row.Entry)->SetText(Texts.*Row.Text);
+}
+
+inline TResultCaptions Results()
+{
+  TResultCaptions Captions;
+  for (const TForm1::TAnswerLabel& Row : TForm1::AnswerLabels)
+    Captions.*Row.Caption = (Form1->*Row.Label)->Caption();
+  return Captions;
+}
+
+// The label that shows Caption.
+inline TLabel* ResultLabel(std::string TResultCaptions::*Caption)
+{
+  for (const TForm1::TAnswerLabel& Row : TForm1::AnswerLabels)
+    if (Row.Caption == Caption)
+      return Form1->*Row.Label;
+  return nullptr;
+}
+
+inline std::string Amount(const char* Kilograms) { return std::string(Kilograms).append(AmountSuffix); }
+inline std::string Cost(const char* Total) { return std::string(Total).append(CostSuffix); }
+
+// The task of the statement's example: 3, 2, 4 and 1 kg, costs 5, 1, 1 and 5.
+inline TTaskTexts ExampleTask()
+{
+  return {.Supply1 = "3", .Supply2 = "2", .Need1 = "4", .Need2 = "1",
+          .Cost11 = "5", .Cost12 = "1", .Cost21 = "1", .Cost22 = "5"};
+}

@@ -1,0 +1,119 @@
+// The program's start in a child process (StartUpProbe, linked with main.cpp)
+// with the environment pinned: what the regional settings make of the
+// decimal separator and of Qt's own texts, and the start that fails.
+
+#include "tests/support/TestLocales.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QMap>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+struct TRun {
+  int Status = -1;
+  QMap<QString, QString> Said;  // the probe's "key=value" lines
+  QString Errors;
+};
+
+// Runs the probe with LANG and LC_ALL set to Locale and no other locale
+// variable, the locales made for the test on LOCPATH when given.
+TRun RunProbe(const QString& Mode, const QString& Locale, const QString& LocalePath = QString())
+{
+  QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+  for (const QString& Name : Environment.keys())
+    if (Name.startsWith(QLatin1String("LC_")) || Name == QLatin1String("LANG") ||
+        Name == QLatin1String("LANGUAGE") || Name == QLatin1String("LOCPATH"))
+      Environment.remove(Name);
+  Environment.insert(QStringLiteral("LANG"), Locale);
+  Environment.insert(QStringLiteral("LC_ALL"), Locale);
+  if (!LocalePath.isEmpty())
+    Environment.insert(QStringLiteral("LOCPATH"), LocalePath);
+  Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  Environment.insert(QStringLiteral("BREAD_STARTUP_PROBE"), Mode);
+
+  QProcess Probe;
+  Probe.setProcessEnvironment(Environment);
+  Probe.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/startup_probe"));
+  Probe.start();
+  TRun Run;
+  // Generous: the start takes a fraction of a second, more under the sanitizers.
+  if (!Probe.waitForFinished(120000)) {
+    Probe.kill();
+    Probe.waitForFinished();
+    Run.Errors = QStringLiteral("the probe did not end");
+    return Run;
+  }
+  Run.Status = Probe.exitStatus() == QProcess::NormalExit ? Probe.exitCode() : -1;
+  for (const QString& Line : QString::fromUtf8(Probe.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+    const auto Equals = Line.indexOf(QLatin1Char('='));
+    if (Equals > 0)
+      Run.Said.insert(Line.left(Equals), Line.mid(Equals + 1));
+  }
+  Run.Errors = QString::fromUtf8(Probe.readAllStandardError());
+  return Run;
+}
+
+} // namespace
+
+class TStartUpTest : public QObject {
+  Q_OBJECT
+
+  TTestLocales Locales;
+
+private slots:
+  void initTestCase() { Locales.Make("ru_RU.UTF-8", "ru_RU"); }
+
+  void RegionalSettingsAtStart_data()
+  {
+    QTest::addColumn<QString>("Locale");
+    QTest::addColumn<bool>("Made");  // a locale made for the test, on LOCPATH
+    QTest::addColumn<QString>("Separator");
+    QTest::addColumn<QString>("Cancel");  // a text Qt's catalogue translates
+    QTest::newRow("Russian") << "ru_RU.UTF-8" << true << "," << QStringLiteral("Отмена");
+    QTest::newRow("C.UTF-8") << "C.UTF-8" << false << "." << "Cancel";
+    QTest::newRow("a locale this machine lacks") << "qq_QQ.UTF-8" << false << "." << "Cancel";
+  }
+
+  void RegionalSettingsAtStart()
+  {
+    QFETCH(QString, Locale);
+    QFETCH(bool, Made);
+    QFETCH(QString, Separator);
+    QFETCH(QString, Cancel);
+    QString LocalePath;
+    if (Made) {
+      const std::string Name = Locale.toStdString();
+      if (Locales.State(Name) == TLocaleState::NoDefinitions)
+        QSKIP(Locales.Why(Name).c_str());
+      QVERIFY2(Locales.State(Name) == TLocaleState::Made, Locales.Why(Name).c_str());
+      LocalePath = QString::fromStdString(Locales.Folder().string());
+    }
+    const TRun Run = RunProbe(QStringLiteral("report"), Locale, LocalePath);
+    QVERIFY2(Run.Status == 0, qPrintable(QStringLiteral("status %1: %2").arg(Run.Status).arg(Run.Errors)));
+    QCOMPARE(Run.Said.value("main-form"), QStringLiteral("Form1"));
+    QCOMPARE(Run.Said.value("separator"), Separator);
+    // The box's one button: Qt's Russian catalogue keeps "OK" as it is.
+    QCOMPARE(Run.Said.value("box-buttons"), QStringLiteral("OK"));
+    // Whatever the locale, numbers that C functions write keep a full stop.
+    QCOMPARE(Run.Said.value("c-number"), QStringLiteral("1.5"));
+    if (Cancel != QLatin1String("Cancel") &&
+        !QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ru.qm")))
+      QSKIP("Qt's Russian catalogue is not installed (qt6-translations-l10n)");
+    QCOMPARE(Run.Said.value("cancel"), Cancel);
+  }
+
+  void MissingLayoutShowsWhyAndEndsWithStatusOne()
+  {
+    const TRun Run = RunProbe(QStringLiteral("missing-layout"), QStringLiteral("C.UTF-8"));
+    QCOMPARE(Run.Said.value("box"), QStringLiteral("Layout :/forms/TForm1.ui not found."));
+    QVERIFY2(Run.Status == 1, qPrintable(QStringLiteral("status %1: %2").arg(Run.Status).arg(Run.Errors)));
+  }
+};
+
+QTEST_GUILESS_MAIN(TStartUpTest)
+
+#include "StartUpTest.moc"
