@@ -172,14 +172,16 @@ struct TPlanCursor {
   }
 };
 
+// The search over the plans with Amount11 in Range (a part of
+// BalancedAmount11Range(Task)), with the totals formed by TTotals: the same
+// plans, totals, order and errors as the whole search makes in that part.
 template <class TTotals, class TReportStep>
-void SearchPlansWith(const TTransportTask& TaskToSearch, TReportStep&& ReportPlan)
+void SearchPlansWith(const TTransportTask& TaskToSearch, TAmount11Range Range, TReportStep&& ReportPlan)
 {
   constexpr int BlockSize = TTotals::BlockSize;
   // Read once: a copy that the report step cannot reach, so its costs can
   // stay in registers across the step.
   const TTransportTask Task = TaskToSearch;
-  const TAmount11Range Range = BalancedAmount11Range(Task);
   if (Range.Empty())
     return;
   std::int64_t Block11 = Range.First;  // the first plan of the block filled next
@@ -249,10 +251,25 @@ void SearchPlansWith(const TTransportTask& TaskToSearch, TReportStep&& ReportPla
   }
 }
 
+template <class TTotals, class TReportStep>
+void SearchPlansWith(const TTransportTask& Task, TReportStep&& ReportPlan)
+{
+  SearchPlansWith<TTotals>(Task, BalancedAmount11Range(Task), ReportPlan);
+}
+
 } // namespace PlanSearchDetail
+
+// The part of the search that SearchPlans makes over the plans with Amount11
+// in Range, a part of BalancedAmount11Range(Task): the same plans, totals,
+// order and errors. Searches split into parts run each part through this.
+template <class TReportStep>
+void SearchPlanRange(const TTransportTask& Task, TAmount11Range Range, TReportStep&& ReportPlan)
+{
+  PlanSearchDetail::SearchPlansWith<PlanSearchDetail::TBlockTotals>(Task, Range, ReportPlan);
+}
 
 template <class TReportStep>
 void SearchPlans(const TTransportTask& Task, TReportStep&& ReportPlan)
 {
-  PlanSearchDetail::SearchPlansWith<PlanSearchDetail::TBlockTotals>(Task, ReportPlan);
+  SearchPlanRange(Task, BalancedAmount11Range(Task), ReportPlan);
 }
