@@ -20,13 +20,19 @@
 //    in order; an exception from it ends the search and propagates. The plan
 //    it gets lives only for the call. The task is read once, at the start.
 //  - Time grows with the number of balanced plans (at most 2^31), not with
-//    the number of candidates: a few ns per plan, plus the report step.
+//    the number of candidates: a few ns per plan on the x87 unit, about
+//    three times that on the portable path for typed costs and ten times for
+//    costs of wildly different sizes; plus the report step.
 //
 // How: totals are computed a block ahead of the reports, and a block's
 // overflow is detected by testing its rounded totals for infinity (with
 // finite costs nothing else can fail) before any of them is reported; the
-// plan that overflowed then goes through ExtendedToDouble itself.
+// plan that overflowed then goes through ExtendedToDouble itself. Where
+// TExtended is the x87 unit the totals are the formula itself, in the
+// hardware; on the portable path they come from TPortableTotals, integer
+// arithmetic that rounds exactly alike (PortableTotals.h).
 
+#include "planning/PortableTotals.h"
 #include "planning/TransportTask.h"
 #include "platform/Extended.h"
 
@@ -50,37 +56,6 @@ TAmount11Range BalancedAmount11Range(const TTransportTask& Task);
 
 namespace PlanSearchDetail {
 
-// Totals are formed a block of plans at a time, one block ahead of the
-// reports: the x87 work of the next block then overlaps the report step of
-// this one, and an overflow is found with one test per block instead of one
-// per plan.
-inline constexpr int BlockSize = 32;
-
-// The amounts of one block, as doubles (exact: they are below 2^31), so that
-// the x87 unit loads them directly instead of converting integers.
-struct TBlockAmounts {
-  alignas(64) double Amount11[BlockSize];
-  alignas(64) double Amount12[BlockSize];
-  alignas(64) double Amount21[BlockSize];
-  alignas(64) double Amount22[BlockSize];
-};
-
-// The amounts of the BlockSize plans from the given one on (those past the
-// last plan are never read).
-inline void FillAmounts(TBlockAmounts& Amounts, std::int64_t Amount11, std::int64_t Amount12,
-                        std::int64_t Amount21, std::int64_t Amount22)
-{
-  const double Start11 = static_cast<double>(Amount11), Start12 = static_cast<double>(Amount12);
-  const double Start21 = static_cast<double>(Amount21), Start22 = static_cast<double>(Amount22);
-  for (int I = 0; I < BlockSize; ++I) {
-    const double Step = I;
-    Amounts.Amount11[I] = Start11 + Step;
-    Amounts.Amount12[I] = Start12 - Step;
-    Amounts.Amount21[I] = Start21 - Step;
-    Amounts.Amount22[I] = Start22 + Step;
-  }
-}
-
 // No total in Totals[0..Count) is infinite or NaN (|x| <= DBL_MAX fails for
 // both).
 inline bool AllFinite(const double* Totals, int Count)
@@ -96,20 +71,87 @@ inline bool AllFinite(const double* Totals, int Count)
 // the rounding to double, which gives an infinite double.
 bool FiniteCosts(const TTransportTask& Task);
 
-// The total of Plan's amounts by the literal formula, through
+// The total of Plan's amounts by the literal formula in TExtended, through
 // ExtendedToDouble with its errors.
 double CheckedTotal(const TTransportTask& Task, const TTransportPlan& Plan);
 
-// The literal formula with the rounding left unchecked (AllFinite checks a
-// whole block afterwards). Amount and cost are both exact doubles, so each
-// product formed in extended is the literal one.
-inline double BlockTotal(const TBlockAmounts& Amounts, int I, const TTransportTask& Task)
-{
-  return static_cast<double>(static_cast<TExtended>(Amounts.Amount11[I]) * Task.Cost11 +
-                             static_cast<TExtended>(Amounts.Amount12[I]) * Task.Cost12 +
-                             static_cast<TExtended>(Amounts.Amount21[I]) * Task.Cost21 +
-                             static_cast<TExtended>(Amounts.Amount22[I]) * Task.Cost22);
-}
+// Totals are formed a block of plans at a time, one block ahead of the
+// reports, and an overflow is found with one test per block instead of one
+// per plan. Two ways to form them, TX87Totals where the CPU has the x87 unit
+// and TPortableBlockTotals everywhere; SearchPlans takes the one TExtended
+// is made of, SearchPlansWith either (the benchmark runs both on x86).
+//   Start(Totals, first plan's amounts, Count)  at the start of a block
+//   Step(Totals, I)                              before plan I of the block before it is reported
+
+#if BREAD_X87_LONG_DOUBLE
+// The literal formula on the x87 unit, each total computed just before the
+// report a block earlier, so that the x87 work overlaps the report step.
+class TX87Totals {
+public:
+  static constexpr int BlockSize = 32;
+
+  explicit TX87Totals(const TTransportTask& Task) : Task(Task) {}
+
+  void Start(double*, std::int64_t Amount11, std::int64_t Amount12, std::int64_t Amount21, std::int64_t Amount22, int)
+  {
+    const double Start11 = static_cast<double>(Amount11), Start12 = static_cast<double>(Amount12);
+    const double Start21 = static_cast<double>(Amount21), Start22 = static_cast<double>(Amount22);
+    for (int I = 0; I < BlockSize; ++I) {  // those past the last plan are never read
+      const double Step = I;
+      Amounts11[I] = Start11 + Step;
+      Amounts12[I] = Start12 - Step;
+      Amounts21[I] = Start21 - Step;
+      Amounts22[I] = Start22 + Step;
+    }
+  }
+
+  // The rounding left unchecked (AllFinite checks a whole block afterwards).
+  // Amount and cost are both exact doubles, so each product formed in
+  // extended is the literal one.
+  void Step(double* Totals, int I) const
+  {
+    Totals[I] = static_cast<double>(static_cast<long double>(Amounts11[I]) * Task.Cost11 +
+                                    static_cast<long double>(Amounts12[I]) * Task.Cost12 +
+                                    static_cast<long double>(Amounts21[I]) * Task.Cost21 +
+                                    static_cast<long double>(Amounts22[I]) * Task.Cost22);
+  }
+
+private:
+  const TTransportTask& Task;
+  // The amounts as doubles (exact: they are below 2^31), so that the x87
+  // unit loads them directly instead of converting integers.
+  alignas(64) double Amounts11[BlockSize];
+  alignas(64) double Amounts12[BlockSize];
+  alignas(64) double Amounts21[BlockSize];
+  alignas(64) double Amounts22[BlockSize];
+};
+#endif
+
+// The portable kernel (PortableTotals.h): a whole block at its start. It sets
+// up each block's rounding positions once, so its blocks are longer.
+class TPortableBlockTotals {
+public:
+  static constexpr int BlockSize = 256;
+
+  explicit TPortableBlockTotals(const TTransportTask& Task) : Kernel(Task) {}
+
+  void Start(double* Totals, std::int64_t Amount11, std::int64_t Amount12, std::int64_t Amount21,
+             std::int64_t Amount22, int Count)
+  {
+    Kernel.Fill(Totals, Amount11, Amount12, Amount21, Amount22, Count);
+  }
+  void Step(double*, int) const {}
+
+private:
+  TPortableTotals Kernel;
+};
+
+#if BREAD_HARDWARE_EXTENDED
+using TBlockTotals = TX87Totals;
+#else
+using TBlockTotals = TPortableBlockTotals;
+#endif
+inline constexpr int BlockSize = TBlockTotals::BlockSize;
 
 // The amounts of the plan about to be reported. Unsigned, so that stepping
 // past the last plan (Amount11 = INT32_MAX, Amount12 = 0) wraps harmlessly.
@@ -130,16 +172,16 @@ struct TPlanCursor {
   }
 };
 
-} // namespace PlanSearchDetail
-
-template <class TReportStep>
-void SearchPlans(const TTransportTask& TaskToSearch, TReportStep&& ReportPlan)
+// The search over the plans with Amount11 in Range (a part of
+// BalancedAmount11Range(Task)), with the totals formed by TTotals: the same
+// plans, totals, order and errors as the whole search makes in that part.
+template <class TTotals, class TReportStep>
+void SearchPlansWith(const TTransportTask& TaskToSearch, TAmount11Range Range, TReportStep&& ReportPlan)
 {
-  using namespace PlanSearchDetail;
+  constexpr int BlockSize = TTotals::BlockSize;
   // Read once: a copy that the report step cannot reach, so its costs can
   // stay in registers across the step.
   const TTransportTask Task = TaskToSearch;
-  const TAmount11Range Range = BalancedAmount11Range(Task);
   if (Range.Empty())
     return;
   std::int64_t Block11 = Range.First;  // the first plan of the block filled next
@@ -161,13 +203,13 @@ void SearchPlans(const TTransportTask& TaskToSearch, TReportStep&& ReportPlan)
     return;
   }
 
-  TBlockAmounts Amounts;
+  TTotals BlockTotals(Task);
   alignas(64) double Totals[2][BlockSize];
-  auto TakeBlock = [&] {
+  auto TakeBlock = [&](double* Ahead) {
     const int Count = static_cast<int>(std::min<std::int64_t>(Left, BlockSize));
     Left -= Count;
     if (Count > 0)
-      FillAmounts(Amounts, Block11, Block12, Block21, Block22);
+      BlockTotals.Start(Ahead, Block11, Block12, Block21, Block22, Count);
     Block11 += Count;
     Block12 -= Count;
     Block21 -= Count;
@@ -175,18 +217,18 @@ void SearchPlans(const TTransportTask& TaskToSearch, TReportStep&& ReportPlan)
     return Count;
   };
 
-  int Count = TakeBlock();
+  int Count = TakeBlock(Totals[0]);
   for (int I = 0; I < Count; ++I)
-    Totals[0][I] = BlockTotal(Amounts, I, Task);
+    BlockTotals.Step(Totals[0], I);
   for (int Current = 0;; Current ^= 1) {
     const double* const Reported = Totals[Current];
     double* const Ahead = Totals[Current ^ 1];
     // Every block but the last is full, so the next one is never longer.
-    const int NextCount = TakeBlock();
+    const int NextCount = TakeBlock(Ahead);
     int I = 0;
     if (AllFinite(Reported, Count)) [[likely]] {
       for (; I < NextCount; ++I, Cursor.Next()) {
-        Ahead[I] = BlockTotal(Amounts, I, Task);
+        BlockTotals.Step(Ahead, I);
         ReportPlan(Cursor.Plan(Reported[I]));
       }
       for (; I < Count; ++I, Cursor.Next())
@@ -201,10 +243,33 @@ void SearchPlans(const TTransportTask& TaskToSearch, TReportStep&& ReportPlan)
         ReportPlan(std::as_const(Plan));
       }
       for (I = 0; I < NextCount; ++I)
-        Ahead[I] = BlockTotal(Amounts, I, Task);
+        BlockTotals.Step(Ahead, I);
     }
     if (NextCount == 0)
       return;
     Count = NextCount;
   }
+}
+
+template <class TTotals, class TReportStep>
+void SearchPlansWith(const TTransportTask& Task, TReportStep&& ReportPlan)
+{
+  SearchPlansWith<TTotals>(Task, BalancedAmount11Range(Task), ReportPlan);
+}
+
+} // namespace PlanSearchDetail
+
+// The part of the search that SearchPlans makes over the plans with Amount11
+// in Range, a part of BalancedAmount11Range(Task): the same plans, totals,
+// order and errors. Searches split into parts run each part through this.
+template <class TReportStep>
+void SearchPlanRange(const TTransportTask& Task, TAmount11Range Range, TReportStep&& ReportPlan)
+{
+  PlanSearchDetail::SearchPlansWith<PlanSearchDetail::TBlockTotals>(Task, Range, ReportPlan);
+}
+
+template <class TReportStep>
+void SearchPlans(const TTransportTask& Task, TReportStep&& ReportPlan)
+{
+  SearchPlanRange(Task, BalancedAmount11Range(Task), ReportPlan);
 }

@@ -1,11 +1,11 @@
 #include "platform/Conversions.h"
 #include "platform/DecimalSeparator.h"
+#include "platform/DecimalToExtended.h"
 #include "platform/Errors.h"
 
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -34,7 +34,7 @@ std::size_t SkipSpaces(std::string_view Text, std::size_t I)
 // normal, odd multiples of 2^-16446). A text cut after more digits than that,
 // with one nonzero digit standing for everything dropped, lies strictly
 // between the same two midpoints as the full text, so it rounds the same way
-// while strtold only ever sees a bounded text.
+// while the exact conversion only ever works on a bounded number.
 constexpr std::size_t KeptDigits = 12000;
 
 // Decimal exponents (value = 0.d1d2... x 10^Exponent) beyond which the result
@@ -158,9 +158,8 @@ TExtended TextToExtended(std::string_view Text, std::string_view Sep)
   if (I != Size)
     throw EConvertError::InvalidFloat(Text);
 
-  const TExtended Zero = Negative ? -0.0L : 0.0L;
   if (Digits.empty() || Exponent <= UnderflowExponent)
-    return Zero;
+    return ExtendedFromBits({Negative, 0, 0});
   if (Exponent >= OverflowExponent)
     throw EConvertError::InvalidFloat(Text);
 
@@ -170,17 +169,10 @@ TExtended TextToExtended(std::string_view Text, std::string_view Sep)
     while (Digits.back() == '0')
       Digits.pop_back();
   }
-  // "<digits>e<exponent>": no decimal point, so the locale's idea of one
-  // never matters, and glibc's strtold rounds it correctly.
-  const auto Scale = Exponent - static_cast<std::int64_t>(Digits.size());
-  std::array<char, 24> ExponentText{};
-  const auto Written = std::to_chars(ExponentText.data(), ExponentText.data() + ExponentText.size(), Scale);
-  Digits.push_back('e');
-  Digits.append(ExponentText.data(), Written.ptr);
-  TExtended Value = std::strtold(Digits.c_str(), nullptr);
-  if (std::isinf(Value))
+  const TExtendedBits Value = DecimalToExtended(Negative, Digits, Exponent);
+  if (Value.Exponent == 0x7FFF)  // rounded above the largest extended value
     throw EConvertError::InvalidFloat(Text);
-  return Negative ? -Value : Value;
+  return ExtendedFromBits(Value);
 }
 
 double TextToDouble(std::string_view Text, std::string_view Sep)
@@ -198,9 +190,9 @@ std::string IntegerToText(std::int32_t Value)
 namespace {
 
 // Powers of ten from 10^-290 to 10^341, the scales FloatToText needs for every
-// finite double, each rounded once to extended. strtold rounds correctly, so
-// an entry is the nearest extended value to the exact power, which is what
-// "scaling with a power of ten in extended precision" asks for.
+// finite double, each the nearest extended value to the exact power: scaling
+// by an entry is scaling by that power of ten in extended precision, with the
+// same entries on every CPU.
 constexpr int LowestScale = -290;
 constexpr int HighestScale = 341;
 
@@ -208,10 +200,8 @@ const std::array<TExtended, HighestScale - LowestScale + 1>& PowersOfTen()
 {
   static const auto Table = [] {
     std::array<TExtended, HighestScale - LowestScale + 1> Result{};
-    for (int K = LowestScale; K <= HighestScale; ++K) {
-      const std::string Text = "1e" + std::to_string(K);
-      Result[static_cast<std::size_t>(K - LowestScale)] = std::strtold(Text.c_str(), nullptr);
-    }
+    for (int K = LowestScale; K <= HighestScale; ++K)  // 10^K = 0.1 x 10^(K + 1)
+      Result[static_cast<std::size_t>(K - LowestScale)] = ExtendedFromBits(DecimalToExtended(false, "1", K + 1));
     return Result;
   }();
   return Table;
@@ -246,12 +236,12 @@ std::string FloatToText(double Value, std::string_view Sep)
   const TExtended Scaled =
       static_cast<TExtended>(Magnitude) * PowersOfTen()[static_cast<std::size_t>(Scale - LowestScale)];
 
-  // Digits = 0.d1 d2 ... d18 x 10^18, Value = 0.d1 d2 ... x 10^Exponent.
-  // nearbyint rounds as the FPU is set: to nearest, ties to even.
-  auto Digits = static_cast<std::uint64_t>(std::nearbyint(Scaled));
+  // Digits = 0.d1 d2 ... d18 x 10^18, Value = 0.d1 d2 ... x 10^Exponent,
+  // each rounding to nearest with ties to even.
+  std::uint64_t Digits = NearestInteger(Scaled);
   int Exponent = 18 - Scale;
   if (Digits >= TenTo18) {
-    Digits = static_cast<std::uint64_t>(std::nearbyint(static_cast<TExtended>(Digits) / 10));
+    Digits = NearestInteger(static_cast<TExtended>(Digits) / 10);
     ++Exponent;
     if (Digits == TenTo18) {  // 19 nines rounded up to a power of ten
       Digits = TenTo17;

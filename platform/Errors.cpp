@@ -1,5 +1,4 @@
 #include "platform/Errors.h"
-#include "platform/Extended.h"
 #include "platform/Unicode.h"
 #include "platform/Utf8.h"
 

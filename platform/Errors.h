@@ -68,6 +68,11 @@ public:
   EAbort();
 };
 
+// Out of line, so that the arithmetic that may fail stays small where it is
+// inlined.
+[[noreturn]] void RaiseOverflow();
+[[noreturn]] void RaiseInvalidOp();
+
 // The text the default error display shows for Message: a full stop is
 // appended when the last character sorts above '.' (letters and digits do;
 // '!', ')' and '.' itself do not). Characters are compared as Unicode code

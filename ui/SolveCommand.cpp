@@ -1,20 +1,14 @@
 #include "ui/SolveCommand.h"
 
-#include "planning/PlanSearch.h"
+#include "planning/CheapestPlan.h"
 #include "platform/Conversions.h"
 #include "platform/LongWork.h"
 
 #include <cstdint>
 #include <exception>
-#include <limits>
 #include <string>
 
 namespace {
-
-// Plans are reported in steps of one kilogram on the first route; a stop
-// request is looked at every 65536 of them: often enough that a closing window
-// is answered within a millisecond, rarely enough to cost nothing.
-constexpr std::int32_t StopPollMask = 0xFFFF;
 
 std::string AmountCaption(std::int32_t Amount)
 {
@@ -70,22 +64,12 @@ void SolveTask(TSolveControls& Controls)
 {
   const TTransportTask Task = ReadTask(Controls.EntryTexts());
 
-  // The search may report billions of plans; only the one left on show is
-  // formatted, and nothing repaints in between, so the window cannot tell.
-  // The step keeps no counters of its own: a value carried from one plan to
-  // the next through memory would put a store and a load on every step.
+  // The cheapest of the search's plans, the later of equally cheap ones, as
+  // if each were shown in turn; a stop request raises EAbort from the work.
   TTransportPlan Best;
   Best.Amount11 = -1;  // no plan yet: reported amounts are never negative
-  Best.TotalCost = std::numeric_limits<double>::infinity();
   try {
-    RunLongWork([&] {
-      SearchPlans(Task, [&Best](const TTransportPlan& Plan) {
-        if ((Plan.Amount11 & StopPollMask) == 0 && LongWorkStopRequested()) [[unlikely]]
-          throw EAbort();
-        if (Plan.TotalCost <= Best.TotalCost)  // the later of equals wins
-          Best = Plan;
-      });
-    });
+    RunLongWork([&] { FindCheapestPlan(Task, Best); });
   } catch (const EAbort&) {
     throw;  // the window is closing: leave it as it is
   } catch (...) {

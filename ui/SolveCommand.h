@@ -1,8 +1,8 @@
 #pragma once
 // The solve command behind the button "Решить".
 //
-//   TTaskTexts --ReadTask--> TTransportTask --SearchPlans--> plans
-//   plans --(cheapest, the later among equals)--> TResultCaptions --> TAnswer
+//   TTaskTexts --ReadTask--> TTransportTask --FindCheapestPlan--> the cheapest
+//   of SearchPlans' plans (the later among equals) --> TResultCaptions --> TAnswer
 //
 // It knows the window only through TSolveControls: the window hands over the
 // eight texts of its entries as one record with a field for each input of

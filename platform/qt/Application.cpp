@@ -122,7 +122,7 @@ bool BlockedByModalWindow(TObject* Sender)
 // its own: it calls the other handler's work directly.
 void TApplication::Dispatch(TObject* Sender, const TNotifyEvent& Handler) noexcept
 {
-  if ((InCommand || BlockedByModalWindow(Sender)))
+  if (InCommand || BlockedByModalWindow(Sender))
     return;
   InCommand = true;
   try {

@@ -1,16 +1,21 @@
 // The plan search beside the literal four nested loops it replaces, and alone
 // up to the widest quantities. The report step keeps the cheapest plan (the
-// later among equals), as the solve command does.
+// later among equals), as the solve command does. On x86 also the search with
+// the x87 totals beside the same search with the portable kernel's, for typed
+// costs (12,5 or 0,35: fixed point) and for costs whose exponents lie far
+// apart (every total from scratch).
 //
 // Each run prints the time per reported plan ("PerPlan"); the nested loops
 // also the time per candidate. After the table, the speed-up of SearchPlans
-// over the nested loops at each quantity both were run at.
+// over the nested loops at each quantity both were run at, and the portable
+// kernel's time per plan over the x87 unit's.
 
 #include "planning/PlanSearch.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -40,9 +45,8 @@ TTransportTask EveryQuantity(std::int32_t Quantity)
   return {Quantity, Quantity, Quantity, Quantity, 1.1, 2.3, 3.7, 0.9};
 }
 
-// The search as the described program does it: every candidate visited,
-// 32-bit counters, balance sums in 64 bits, floating point only for
-// accepted plans.
+// The plain search: every candidate visited, 32-bit counters, balance sums
+// in 64 bits, floating point only for accepted plans.
 template <class TReportStep>
 void NestedLoopSearch(const TTransportTask& Task, TReportStep&& ReportPlan)
 {
@@ -102,6 +106,40 @@ void NestedLoopsAtEveryQuantity(benchmark::State& State)
                                                         benchmark::Counter::kInvert);
 }
 
+// Both ways of forming the totals, in the same search with the same report step.
+template <class TTotals>
+void TotalsAtEveryQuantity(benchmark::State& State, const char*, double Cost11, double Cost12, double Cost21,
+                           double Cost22)
+{
+  const auto Quantity = static_cast<std::int32_t>(State.range(0));
+  const TTransportTask Task{Quantity, Quantity, Quantity, Quantity, Cost11, Cost12, Cost21, Cost22};
+  std::int64_t Plans = 0;
+  for (auto _ : State) {
+    TKeepCheapest Keep;
+    PlanSearchDetail::SearchPlansWith<TTotals>(Task, Keep);
+    benchmark::DoNotOptimize(Keep.Best);
+    Plans = Keep.Plans;
+  }
+  SetPlanCounters(State, Plans);
+}
+
+#if BREAD_X87_LONG_DOUBLE
+void X87Totals(benchmark::State& State, const char* Costs, double C11, double C12, double C21, double C22)
+{
+  TotalsAtEveryQuantity<PlanSearchDetail::TX87Totals>(State, Costs, C11, C12, C21, C22);
+}
+BENCHMARK_CAPTURE(X87Totals, typed, "typed", 12.5, 0.35, 7, 100.25)->Arg(1000)->Arg(1000000)->Arg(100000000);
+BENCHMARK_CAPTURE(X87Totals, typed2, "typed2", 1.1, 2.3, 3.7, 0.9)->Arg(1000)->Arg(1000000)->Arg(100000000);
+BENCHMARK_CAPTURE(X87Totals, any, "any", 1e30, 3e-30, -7.25, 0.1)->Arg(1000)->Arg(1000000)->Arg(100000000);
+#endif
+void PortableTotals(benchmark::State& State, const char* Costs, double C11, double C12, double C21, double C22)
+{
+  TotalsAtEveryQuantity<PlanSearchDetail::TPortableBlockTotals>(State, Costs, C11, C12, C21, C22);
+}
+BENCHMARK_CAPTURE(PortableTotals, typed, "typed", 12.5, 0.35, 7, 100.25)->Arg(1000)->Arg(1000000)->Arg(100000000);
+BENCHMARK_CAPTURE(PortableTotals, typed2, "typed2", 1.1, 2.3, 3.7, 0.9)->Arg(1000)->Arg(1000000)->Arg(100000000);
+BENCHMARK_CAPTURE(PortableTotals, any, "any", 1e30, 3e-30, -7.25, 0.1)->Arg(1000)->Arg(1000000)->Arg(100000000);
+
 BENCHMARK(SearchPlansAtEveryQuantity)->Arg(50)->Arg(100)->Arg(200);
 BENCHMARK(NestedLoopsAtEveryQuantity)->Arg(50)->Arg(100);
 BENCHMARK(NestedLoopsAtEveryQuantity)->Arg(200)->Iterations(1);  // 1.6e9 candidates
@@ -127,8 +165,18 @@ public:
       const std::size_t Slash = Name.find('/');
       if (Slash == std::string::npos)
         continue;
-      const std::string Argument = Name.substr(Slash + 1, Name.find('/', Slash + 1) - Slash - 1);
       const double Seconds = Report.real_accumulated_time / static_cast<double>(Report.iterations);
+      // "X87Totals/typed/1000000", "PortableTotals/any/1000"
+      for (const char* Kernel : {"X87Totals/", "PortableTotals/"}) {
+        if (Name.starts_with(Kernel)) {
+          const std::size_t Second = Name.find('/', Slash + 1);
+          KernelSeconds[{Name.substr(Slash + 1, Second - Slash - 1), std::stol(Name.substr(Second + 1))}]
+                       [std::string(Kernel) == "X87Totals/"] = Seconds;
+        }
+      }
+      if (Name.starts_with("X87Totals/") || Name.starts_with("PortableTotals/"))
+        continue;
+      const std::string Argument = Name.substr(Slash + 1, Name.find('/', Slash + 1) - Slash - 1);
       (Name.starts_with("SearchPlansAtEveryQuantity/") ? SearchSeconds : LoopSeconds)[std::stol(Argument)] = Seconds;
     }
     Display->ReportRuns(Reports);
@@ -142,6 +190,10 @@ public:
       if (const auto Search = SearchSeconds.find(Quantity); Search != SearchSeconds.end())
         Out << "SearchPlans is " << Loops / Search->second << " times faster than the nested loops at every quantity "
             << Quantity << "\n";
+    for (const auto& [Key, Times] : KernelSeconds)
+      if (Times[0] > 0 && Times[1] > 0)
+        Out << "The portable kernel takes " << Times[0] / Times[1] << " times the x87 unit's time, " << Key.first
+            << " costs, every quantity " << Key.second << "\n";
     Out.flush();
   }
 
@@ -149,6 +201,7 @@ private:
   benchmark::BenchmarkReporter* Display;
   std::map<long, double> SearchSeconds;
   std::map<long, double> LoopSeconds;
+  std::map<std::pair<std::string, long>, std::array<double, 2>> KernelSeconds;  // portable, x87
 };
 
 } // namespace

@@ -1,7 +1,8 @@
 // Input: eight bytes of a double, then optionally a byte choosing the
 // separator. The text must be of the general format, its digits the value
 // rounded to 15 digits as worked out from the C library's exact digits, and
-// TextToDouble must read it back as strtold reads those 15 digits.
+// TextToDouble must read it back as strtold reads those 15 digits (rounded
+// to extended, then to double).
 
 #include "platform/Conversions.h"
 #include "platform/Errors.h"
@@ -53,7 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
   // Near the largest double the 15 digits round above it (DBL_MAX is written
   // 1.79769313486232E308), and reading them back is an overflow.
-  const double Expected = static_cast<double>(std::strtold(Match->CText().c_str(), nullptr));
+  const auto Digits = Reference::ExpectedExtended(Match->CText(), ".");
+  if (!Digits.Known)
+    return 0;
+  const double Expected = Reference::ExtendedToDoubleReference(*Digits.Value);
   try {
     const double Back = TextToDouble(Text, Sep);
     if (std::isinf(Expected) || !Reference::Same(Back, Expected))

@@ -6,6 +6,7 @@
 #include "platform/Errors.h"
 #include "tests/fuzz/FuzzSeparators.h"
 #include "tests/platform/ConversionReference.h"
+#include "tests/platform/ExtendedTestSupport.h"
 
 #include <cmath>
 #include <cstdio>
@@ -32,24 +33,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const std::string_view Text(reinterpret_cast<const char*>(Data) + 1, Size - 1);
   const std::string Message = "'" + std::string(Text) + "' is not a valid floating point value";
 
-  const auto Expected = Reference::ExpectedExtended(Text, Sep);
-  std::optional<long double> Actual;
+  const auto Opinion = Reference::ExpectedExtended(Text, Sep);
+  if (!Opinion.Known)
+    return 0;
+  const std::optional<TExtendedBits>& Expected = Opinion.Value;
+  std::optional<TExtendedBits> Actual;
   try {
-    Actual = TextToExtended(Text, Sep);
+    Actual = ExtendedBits(TextToExtended(Text, Sep));
   } catch (const EConvertError& Error) {
     if (Error.Message() != Message)
       Fail("wrong message", Text, Sep);
   }
-  if (Actual.has_value() != Expected.has_value() || (Actual && !Reference::Same(*Actual, *Expected))) {
-    std::fprintf(stderr, "expected %s, actual %s\n", Expected ? Reference::Hex(*Expected).c_str() : "failure",
-                 Actual ? Reference::Hex(*Actual).c_str() : "failure");
+  if (Actual.has_value() != Expected.has_value() || (Actual && *Actual != *Expected)) {
+    std::fprintf(stderr, "expected %s, actual %s\n", Expected ? ExtendedTest::BitsText(*Expected).c_str() : "failure",
+                 Actual ? ExtendedTest::BitsText(*Actual).c_str() : "failure");
     Fail("TextToExtended disagrees", Text, Sep);
   }
 
   // The store into a double: rounded once more, EOverflow beyond the largest.
   std::optional<double> ExpectedDouble;
   if (Expected) {
-    const auto Rounded = static_cast<double>(*Expected);
+    const double Rounded = Reference::ExtendedToDoubleReference(*Expected);
     if (!std::isinf(Rounded))
       ExpectedDouble = Rounded;
   }

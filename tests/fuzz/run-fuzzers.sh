@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Usage: tests/fuzz/run-fuzzers.sh BUILD_DIR SECONDS
 #
-# Runs every libFuzzer target of the text conversions for SECONDS each, all
-# at the same time, starting from the seeds in tests/fuzz/corpus/<target>.
+# Runs every libFuzzer target (the text conversions, the portable extended
+# arithmetic against the x87 unit) for SECONDS each, all at the same time,
+# starting from the seeds in tests/fuzz/corpus/<target>.
 # Exits non-zero when any target crashes, fails its property check, leaks,
 # hangs, or draws a sanitizer report. When BUILD_DIR does not exist yet it is
 # configured as a fuzz build (clang, BREAD_FUZZ=ON); either way the targets
@@ -18,6 +19,10 @@ Root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 Build=$(realpath -m "$1")
 Seconds=$2
 Targets=(fuzz_text_to_integer fuzz_text_to_float fuzz_float_to_text)
+# The x87 unit to compare the portable arithmetic with is on x86 only.
+case "$(uname -m)" in
+  x86_64 | i?86) Targets+=(fuzz_extended) ;;
+esac
 
 if [[ ! -f $Build/CMakeCache.txt ]]; then
   cmake -S "$Root" -B "$Build" -DCMAKE_CXX_COMPILER=clang++ -DBREAD_FUZZ=ON -DBREAD_WITH_GUI=OFF \

@@ -1,5 +1,6 @@
 #include "planning/PlanSearch.h"
 #include "platform/Errors.h"
+#include "tests/planning/PlanTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,10 @@
 #include <random>
 #include <string>
 #include <vector>
+
+using PlanTest::CostText;
+using PlanTest::LiteralTotal;
+using PlanTest::RandomCost;
 
 namespace {
 
@@ -49,13 +54,6 @@ struct TReported {
   }
 };
 
-std::string CostText(double Value)
-{
-  char Text[64];
-  std::snprintf(Text, sizeof Text, "%.17g [%a]", Value, Value);
-  return Text;
-}
-
 void PrintTo(const TReported& Plan, std::ostream* Out)
 {
   *Out << "(" << Plan.Amount11 << ", " << Plan.Amount12 << ", " << Plan.Amount21 << ", " << Plan.Amount22
@@ -65,8 +63,7 @@ void PrintTo(const TReported& Plan, std::ostream* Out)
 std::string TaskText(const TTransportTask& Task)
 {
   return "task (" + std::to_string(Task.Supply1) + ", " + std::to_string(Task.Supply2) + ", " +
-         std::to_string(Task.Need1) + ", " + std::to_string(Task.Need2) + ") costs " + CostText(Task.Cost11) +
-         ", " + CostText(Task.Cost12) + ", " + CostText(Task.Cost21) + ", " + CostText(Task.Cost22);
+         std::to_string(Task.Need1) + ", " + std::to_string(Task.Need2) + ") costs " + PlanTest::CostsText(Task);
 }
 
 enum class TEnding { Completes, Overflow, InvalidOp };
@@ -81,22 +78,8 @@ struct TOutcome {
   TEnding Ending = TEnding::Completes;
 };
 
-// The literal cost formula, with the rounding to double it ends in: nullopt
-// stands for EOverflow (NaN totals do not occur with the finite costs the
-// reference is used with).
-std::optional<double> LiteralTotal(const TTransportTask& Task, std::int64_t A11, std::int64_t A12, std::int64_t A21,
-                                   std::int64_t A22)
-{
-  const long double Total = static_cast<long double>(A11) * Task.Cost11 + static_cast<long double>(A12) * Task.Cost12 +
-                            static_cast<long double>(A21) * Task.Cost21 + static_cast<long double>(A22) * Task.Cost22;
-  const double Rounded = static_cast<double>(Total);
-  if (std::isinf(Rounded) && std::isfinite(Total))
-    return std::nullopt;
-  return Rounded;
-}
-
-// The search as literally stated: four nested loops over every candidate,
-// the balance test in 64-bit sums, the cost formula in long double.
+// The search the slow, obvious way: four nested loops over every candidate,
+// the balance test in 64-bit sums, the cost formula in TExtended.
 TOutcome ReferenceSearch(const TTransportTask& Task)
 {
   TOutcome Outcome;
@@ -171,7 +154,8 @@ const TSearchCase SearchCases[] = {
   // 0 where adding the two large products first would give 1.
   {"AdditionsLeftToRight",              {2,     2,      2,     2,      0x1p64,  1,       -0x1p64,  0},
    {{0, 2, 2, 0, -0x1p65}, {1, 1, 1, 1, 0.0}, {2, 0, 0, 2, 0x1p65}}, Completes},
-  // 1 + 2^-53 + 2^-53: extended keeps both halves of an ulp, double loses each.
+  // 1 + 2^-53 + 2^-53: extended keeps both halves of an ulp, where doubles
+  // would lose each (1 + 2^-53 rounds to 1) and give 1.
   {"SumRoundedOnceFromExtended",        {3,     3,      3,     3,      1,       0x1p-54, 0x1p-54,  0},
    {{0, 3, 3, 0, 0x1.8p-52}, {1, 2, 2, 1, 0x1.0000000000001p+0}, {2, 1, 1, 2, 2}, {3, 0, 0, 3, 3}}, Completes},
   {"OverflowOnSecondPlan",              {1,     1,      1,     1,      DBL_MAX, 1,       1,        DBL_MAX},
@@ -213,16 +197,6 @@ TEST_P(PlanSearchCases, ReportsExactlyThesePlansInOrder)
 INSTANTIATE_TEST_SUITE_P(Table, PlanSearchCases, testing::ValuesIn(SearchCases),
                          [](const testing::TestParamInfo<TSearchCase>& Info) { return std::string(Info.param.Name); });
 
-// The rows above are only evidence of extended arithmetic if plain doubles
-// would have given another total.
-TEST(PlanSearchExtended, DoubleArithmeticWouldDifferOnTheExtendedRow)
-{
-  const double Cost11 = 1, Cost12 = 0x1p-54, Cost21 = 0x1p-54, Cost22 = 0;
-  const double InDouble = 1 * Cost11 + 2 * Cost12 + 2 * Cost21 + 1 * Cost22;
-  EXPECT_EQ(1.0, InDouble);
-  EXPECT_NE(0x1.0000000000001p+0, InDouble);
-}
-
 // ---------------------------------------------------------------------------
 // Against the literal loops.
 
@@ -249,55 +223,48 @@ TEST(PlanSearchDifferential, EverySmallTaskMatchesTheLiteralLoops)
           }
 }
 
-double RandomCost(std::mt19937_64& Random)
+// A random task with Supply1, Supply2 and Need1 from Quantity() and random
+// costs. Need2 balances the others; with SometimesUnbalanced, now and then it
+// is one off or anything at all.
+template <class TQuantity>
+TTransportTask RandomTask(std::mt19937_64& Random, TQuantity&& Quantity, bool SometimesUnbalanced)
 {
-  switch (Random() % 8) {
+  TTransportTask Task;
+  Task.Supply1 = Quantity();
+  Task.Supply2 = Quantity();
+  Task.Need1 = Quantity();
+  switch (SometimesUnbalanced ? Random() % 6 : 2) {
   case 0:
-    return 0;
+    Task.Need2 = Quantity();
+    break;
   case 1:
-    return static_cast<double>(static_cast<std::int64_t>(Random() % 201) - 100);
-  case 2:  // near the top of the range, so that some totals overflow
-    return std::ldexp(static_cast<double>(Random() >> 11) * 0x1p-53, 1020 + static_cast<int>(Random() % 5)) *
-           (Random() % 2 ? 1 : -1);
-  default: {  // a full 53-bit significand at a moderate scale
-    const double Significand = 1 + static_cast<double>(Random() >> 12) * 0x1p-52;
-    const double Value = std::ldexp(Significand, static_cast<int>(Random() % 41) - 20);
-    return Random() % 2 ? Value : -Value;
+    Task.Need2 = Task.Supply1 + Task.Supply2 - Task.Need1 + (Random() % 2 ? 1 : -1);
+    break;
+  default:
+    Task.Need2 = Task.Supply1 + Task.Supply2 - Task.Need1;
   }
-  }
+  Task.Cost11 = RandomCost(Random);
+  Task.Cost12 = RandomCost(Random);
+  Task.Cost21 = RandomCost(Random);
+  Task.Cost22 = RandomCost(Random);
+  return Task;
 }
 
 TEST(PlanSearchDifferential, RandomLargerTasksMatchTheLiteralLoops)
 {
   std::mt19937_64 Random(20240611);
   auto Quantity = [&] { return static_cast<std::int32_t>(Random() % 44) - 3; };  // -3..40
+  const int Rounds = 200;
   int Balanced = 0;
-  for (int Round = 0; Round < 150; ++Round) {
-    TTransportTask Task;
-    Task.Supply1 = Quantity();
-    Task.Supply2 = Quantity();
-    Task.Need1 = Quantity();
-    switch (Random() % 6) {
-    case 0:
-      Task.Need2 = Quantity();
-      break;
-    case 1:
-      Task.Need2 = Task.Supply1 + Task.Supply2 - Task.Need1 + (Random() % 2 ? 1 : -1);
-      break;
-    default:
-      Task.Need2 = Task.Supply1 + Task.Supply2 - Task.Need1;
-    }
-    Task.Cost11 = RandomCost(Random);
-    Task.Cost12 = RandomCost(Random);
-    Task.Cost21 = RandomCost(Random);
-    Task.Cost22 = RandomCost(Random);
+  for (int Round = 0; Round < Rounds; ++Round) {
+    const TTransportTask Task = RandomTask(Random, Quantity, true);
     const TOutcome Expected = ReferenceSearch(Task);
     const TOutcome Actual = RunSearch(Task);
     ASSERT_EQ(Expected.Plans, Actual.Plans) << TaskText(Task);
     ASSERT_EQ(Expected.Ending, Actual.Ending) << TaskText(Task);
     Balanced += !Expected.Plans.empty();
   }
-  EXPECT_GT(Balanced, 50) << "the generator should mostly make tasks that have plans";
+  EXPECT_GT(Balanced, Rounds / 4) << "the generator should make many tasks that have plans";
 }
 
 // The same plans found the way the search's own property states them: one
@@ -327,7 +294,7 @@ TEST(PlanSearchDifferential, EveryPlanCountAcrossBlocksMatches)
 {
   // Plan counts on and around several block boundaries, with totals that
   // keep their low bits.
-  for (std::int32_t Plans = 1; Plans <= 300; ++Plans) {
+  for (std::int32_t Plans = 1; Plans <= std::max(300, 2 * PlanSearchDetail::BlockSize + 40); ++Plans) {
     const TTransportTask Task{Plans - 1, Plans + 6, Plans + 2, Plans + 3, 0.1, 1.0 / 3, -2.7, 1e-7};
     const TOutcome Expected = ReferenceByAmount11(Task);
     ASSERT_EQ(static_cast<std::size_t>(Plans), Expected.Plans.size());
@@ -340,16 +307,9 @@ TEST(PlanSearchDifferential, EveryPlanCountAcrossBlocksMatches)
 TEST(PlanSearchDifferential, RandomLongSearchesMatchPlanByPlan)
 {
   std::mt19937_64 Random(77);
+  auto Quantity = [&] { return static_cast<std::int32_t>(Random() % 5000); };
   for (int Round = 0; Round < 40; ++Round) {
-    TTransportTask Task;
-    Task.Supply1 = static_cast<std::int32_t>(Random() % 5000);
-    Task.Supply2 = static_cast<std::int32_t>(Random() % 5000);
-    Task.Need1 = static_cast<std::int32_t>(Random() % 5000);
-    Task.Need2 = Task.Supply1 + Task.Supply2 - Task.Need1;
-    Task.Cost11 = RandomCost(Random);
-    Task.Cost12 = RandomCost(Random);
-    Task.Cost21 = RandomCost(Random);
-    Task.Cost22 = RandomCost(Random);
+    const TTransportTask Task = RandomTask(Random, Quantity, false);
     const TOutcome Expected = ReferenceByAmount11(Task);
     const TOutcome Actual = RunSearch(Task);
     ASSERT_EQ(Expected.Plans, Actual.Plans) << TaskText(Task);
@@ -376,14 +336,17 @@ TEST(PlanSearchEnding, OverflowKeepsTheEarlierPlansAndStops)
 // or on a boundary between blocks), exactly the plans before it are reported.
 TEST(PlanSearchEnding, OverflowAtEveryPositionReportsExactlyThePlansBefore)
 {
-  for (std::int32_t First = 1; First <= 100; ++First) {
+  const std::int32_t Last = PlanSearchDetail::BlockSize + 70, Quantity = Last + 50;
+  for (std::int32_t First = 1; First <= Last; ++First) {
     // Totals 2 * A11 * X: below the largest double up to A11 = First - 1.
     const double X = DBL_MAX / (2 * First - 1);
-    const TTransportTask Task{150, 150, 150, 150, X, 0, 0, X};
+    const TTransportTask Task{Quantity, Quantity, Quantity, Quantity, X, 0, 0, X};
     std::vector<TReported> Expected;
     for (std::int32_t A11 = 0; A11 < First; ++A11)
-      Expected.emplace_back(A11, 150 - A11, 150 - A11, A11, *LiteralTotal(Task, A11, 150 - A11, 150 - A11, A11));
-    ASSERT_FALSE(LiteralTotal(Task, First, 150 - First, 150 - First, First)) << "plan " << First << " must overflow";
+      Expected.emplace_back(A11, Quantity - A11, Quantity - A11, A11,
+                            *LiteralTotal(Task, A11, Quantity - A11, Quantity - A11, A11));
+    ASSERT_FALSE(LiteralTotal(Task, First, Quantity - First, Quantity - First, First))
+        << "plan " << First << " must overflow";
     const TOutcome Actual = RunSearch(Task);
     ASSERT_EQ(Expected, Actual.Plans) << "first overflow at plan " << First;
     ASSERT_EQ(TEnding::Overflow, Actual.Ending) << "first overflow at plan " << First;

@@ -3,11 +3,17 @@
 // Each one reaches its answer another way than platform/Conversions.cpp:
 // through the C library's exact printf digits and its strtold on a plain C
 // text, so a fault in the conversions cannot hide behind the same fault here.
+// strtold gives the extended value itself on x86; where long double is the
+// 128-bit format it is rounded once more, by LongDoubleToExtended.
 
+#include "platform/Extended.h"
+
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,16 +28,8 @@ inline std::string Hex(double Value)
   return Buffer;
 }
 
-inline std::string Hex(long double Value)
-{
-  char Buffer[64];
-  std::snprintf(Buffer, sizeof Buffer, "%La", Value);
-  return Buffer;
-}
-
 // Equal as stored: the same bits, so -0 and 0 differ.
-template <typename T>
-bool Same(T A, T B)
+inline bool Same(double A, double B)
 {
   return A == B && std::signbit(A) == std::signbit(B);
 }
@@ -100,17 +98,75 @@ inline std::optional<std::string> FloatCText(std::string_view Text, std::string_
   return C;
 }
 
-// The value TextToExtended must give for Text, or nothing when it must fail.
-inline std::optional<long double> ExpectedExtended(std::string_view Text, std::string_view Sep)
+// What the C library's long double, rounded to the extended format, says of
+// a text: its value, an overflow (nothing), or, where long double is wider
+// than the extended format, "cannot tell" when the wider value lies exactly
+// halfway between two extended ones (it may itself have been rounded there).
+struct TExtendedOpinion {
+  bool Known = true;
+  std::optional<TExtendedBits> Value;
+};
+
+inline TExtendedOpinion LongDoubleToExtended(long double Value)
+{
+  if (std::isinf(Value))
+    return {};
+#if BREAD_X87_LONG_DOUBLE
+  return {true, X87Bits(Value)};
+#elif LDBL_MANT_DIG == 113
+  // Both formats have a 15-bit exponent with the same bias, and at every
+  // scale the 128-bit one has 49 more bits: its significand (with the
+  // integer bit) shifted right by 49 is the extended one, normal or not.
+  unsigned __int128 Bits = 0;
+  std::memcpy(&Bits, &Value, sizeof Bits);
+  const bool Negative = (Bits >> 127) != 0;
+  auto Exponent = static_cast<int>((Bits >> 112) & 0x7FFF);
+  unsigned __int128 Significand = Bits & ((static_cast<unsigned __int128>(1) << 112) - 1);
+  if (Exponent != 0)
+    Significand |= static_cast<unsigned __int128>(1) << 112;
+  auto Kept = static_cast<std::uint64_t>(Significand >> 49);
+  const auto Rest = static_cast<std::uint64_t>(Significand & ((std::uint64_t{1} << 49) - 1));
+  const std::uint64_t Half = std::uint64_t{1} << 48;
+  if (Rest == Half)
+    return {false, std::nullopt};
+  if (Rest > Half) {
+    if (++Kept == 0) {  // carried past 2^64
+      Kept = std::uint64_t{1} << 63;
+      ++Exponent;
+    } else if (Exponent == 0 && Kept == std::uint64_t{1} << 63) {
+      Exponent = 1;  // a subnormal rounded up to the smallest normal
+    }
+  }
+  if (Exponent >= 0x7FFF)
+    return {};
+  return {true, TExtendedBits{Negative, static_cast<std::uint16_t>(Exponent), Kept}};
+#else
+  (void)Value;  // a long double no wider than a double tells nothing
+  return {false, std::nullopt};
+#endif
+}
+
+// What TextToExtended must give for Text: Value empty when it must fail.
+inline TExtendedOpinion ExpectedExtended(std::string_view Text, std::string_view Sep)
 {
   const auto C = FloatCText(Text, Sep);
   if (!C)
-    return std::nullopt;
+    return {};
   char* End = nullptr;
   const long double Value = std::strtold(C->c_str(), &End);
-  if (*End != '\0' || std::isinf(Value))
-    return std::nullopt;
-  return Value;
+  if (*End != '\0')
+    return {};
+  return LongDoubleToExtended(Value);
+}
+
+// An extended value rounded to a double, by the x87 unit where there is one.
+inline double ExtendedToDoubleReference(const TExtendedBits& Bits)
+{
+#if BREAD_X87_LONG_DOUBLE
+  return static_cast<double>(X87FromBits(Bits));
+#else
+  return static_cast<double>(TPortableExtended::FromBits(Bits));
+#endif
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "platform/Errors.h"
 #include "tests/platform/ConversionReference.h"
+#include "tests/platform/ExtendedTestSupport.h"
 
 #include <array>
 #include <optional>
@@ -65,12 +66,8 @@ inline std::string Quote(std::string_view Text)
   return Result;
 }
 
-inline std::string ShowValue(long double Value)
-{
-  char Buffer[80];
-  std::snprintf(Buffer, sizeof Buffer, "%.21Lg (%La)", Value, Value);
-  return Buffer;
-}
+inline std::string ShowValue(const TExtendedBits& Bits) { return ExtendedTest::BitsText(Bits); }
+inline std::string ShowValue(const TExtended& Value) { return ExtendedTest::Show(Value); }
 
 inline std::string ShowValue(double Value)
 {

@@ -41,7 +41,7 @@ TEST_F(TDecimalSeparator, ConversionsUseTheOneHeldNow)
     EXPECT_EQ(DecimalSeparator(), Sep);
     EXPECT_EQ(FloatToText(-37.5), std::string("-37") + Sep + "5");
     EXPECT_EQ(TextToDouble(std::string("37") + Sep + "5"), 37.5);
-    EXPECT_EQ(TextToExtended(std::string(Sep) + "25"), 0.25L);
+    EXPECT_TRUE(TextToExtended(std::string(Sep) + "25") == TExtended(0.25));
     if (std::string_view(Sep) != ".") {
       EXPECT_THROW(TextToDouble("37.5"), EConvertError);
     }

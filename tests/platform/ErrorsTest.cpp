@@ -2,11 +2,9 @@
 // error classes carry.
 
 #include "platform/Errors.h"
-#include "platform/Extended.h"
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -52,20 +50,6 @@ TEST(ErrorMessages, TextIsQuotedVerbatim)
             std::string("'a\0b' is not a valid integer value", 34));
   EXPECT_EQ(EOverflow().Message(), "Floating point overflow");
   EXPECT_STREQ(EOverflow().what(), "Floating point overflow");
-}
-
-TEST(ExtendedToDouble, RaisesOverflowOnlyWhenRoundingOverflows)
-{
-  const TExtended Max = DBL_MAX;
-  EXPECT_EQ(ExtendedToDouble(Max), DBL_MAX);
-  // The midpoint between DBL_MAX and 2^1024 is DBL_MAX + 2^970; one extended
-  // step below it still rounds down, the midpoint itself rounds to even: up.
-  EXPECT_EQ(ExtendedToDouble(Max + 0x1p970L - 0x1p960L), DBL_MAX);
-  EXPECT_THROW(ExtendedToDouble(Max + 0x1p970L), EOverflow);
-  EXPECT_THROW(ExtendedToDouble(Max * 2), EOverflow);
-  EXPECT_THROW(ExtendedToDouble(-Max * 2), EOverflow);
-  EXPECT_EQ(ExtendedToDouble(1e-4000L), 0.0);
-  EXPECT_THROW(ExtendedToDouble(__builtin_nanl("")), EInvalidOp);
 }
 
 TEST(ErrorDisplayText, MegabyteTextInMessageIsShownByHeadAndTail)

@@ -142,7 +142,8 @@ TEST(FloatToText, AroundEveryPowerOfTen)
 
 // Random doubles: the text is of the general format, its digits are the value
 // rounded to 15 digits as worked out from the C library's exact digits, and
-// TextToDouble reads it back as strtold does that 15-digit number.
+// TextToDouble reads it back as strtold does that 15-digit number (rounded
+// to extended, then to double).
 TEST(FloatToText, RoundTripsThroughFifteenDigits)
 {
   std::mt19937_64 Random(42);
@@ -158,10 +159,12 @@ TEST(FloatToText, RoundTripsThroughFifteenDigits)
         break;
       }
       case 1:  // where the notation changes
-        Value = std::ldexp(static_cast<double>(Random() >> 11), static_cast<int>(Random() % 120) - 120);
+        Value = static_cast<double>(Random() >> 11);
+        Value = std::ldexp(Value, static_cast<int>(Random() % 120) - 120);
         break;
       default:  // costs as people type them: a few digits and a fraction
-        Value = static_cast<double>(Random() % 100000000) / std::pow(10.0, static_cast<double>(Random() % 9));
+        Value = static_cast<double>(Random() % 100000000);
+        Value /= std::pow(10.0, static_cast<double>(Random() % 9));
         break;
     }
     const auto& Sep = Separators[static_cast<std::size_t>(Case) % Separators.size()];
@@ -179,7 +182,10 @@ TEST(FloatToText, RoundTripsThroughFifteenDigits)
                     << "\n  expected " << Reference::Show(Candidates.front());
       continue;
     }
-    const double Expected = static_cast<double>(std::strtold(Match->CText().c_str(), nullptr));
+    const auto Digits = Reference::ExpectedExtended(Match->CText(), ".");
+    if (!Digits.Known)
+      continue;
+    const double Expected = Reference::ExtendedToDoubleReference(*Digits.Value);
     if (std::isinf(Expected)) {  // rounded above the largest double: see ReadingBackTheLargestDoubleOverflows
       EXPECT_THROW(TextToDouble(Written, Sep.Text), EOverflow) << Quote(Written);
       continue;

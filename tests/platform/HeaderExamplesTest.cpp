@@ -107,10 +107,11 @@ protected:
             << Quote(L);
       } else {
         ASSERT_TRUE(Outcome == "->" && Right && !Right->Quoted);
-        const long double Expected = std::strtold(Right->Text.c_str(), nullptr);
-        const long double Value = TextToExtended(L, HeaderSep);
-        EXPECT_TRUE(Same(Value, Expected)) << Quote(L) << "\n  expected " << ShowValue(Expected) << "\n  actual   "
-                                           << ShowValue(Value);
+        const auto Expected = Reference::ExpectedExtended(Right->Text, ".");
+        ASSERT_TRUE(Expected.Known && Expected.Value) << "cannot read the result " << Right->Text;
+        const TExtendedBits Value = ExtendedBits(TextToExtended(L, HeaderSep));
+        EXPECT_EQ(Value, *Expected.Value) << Quote(L) << "\n  expected " << ShowValue(*Expected.Value)
+                                          << "\n  actual   " << ShowValue(Value);
       }
     } else if (Section == "TextToDouble") {
       ASSERT_TRUE(Left.Quoted);

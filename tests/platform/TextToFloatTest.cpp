@@ -21,105 +21,115 @@ using Reference::Same;
 
 namespace {
 
+bool SameExtended(const TExtended& A, const TExtended& B) { return ExtendedTest::Same(A, B); }
+
 constexpr bool Accepted = true;
 constexpr bool Fails = false;
 constexpr const char* EverySep = nullptr;
+
+// An expected extended value: a double (exactly), or the exact spelling of
+// one that is no double (see ExtendedTestSupport.h).
+struct TExpected {
+  TExtendedBits Bits;
+  TExpected(double Value) : Bits(ExtendedBits(TExtended(Value))) {}
+  TExpected(const char* Spelling) : Bits(ExtendedTest::ParseBits(Spelling)) {}
+};
 
 struct TFloatRow {
   const char* Sep;  // EverySep: each of the test separators in turn
   const char* Text; // '@' the separator, '~' another one
   bool Accepted;
-  long double Value;
+  TExpected Value;
 };
 
 const TFloatRow FloatRows[] = {
     // Sep        Text                               Accepted  Value
-    {EverySep,    "1@5",                             Accepted, 1.5L},
-    {EverySep,    "@",                               Accepted, 0.0L},
-    {EverySep,    "-@",                              Accepted, -0.0L},
-    {EverySep,    "+@",                              Accepted, 0.0L},
-    {EverySep,    "@5",                              Accepted, 0.5L},
-    {EverySep,    "5@",                              Accepted, 5.0L},
-    {EverySep,    "-5@25",                           Accepted, -5.25L},
-    {EverySep,    "+007@500",                        Accepted, 7.5L},
-    {EverySep,    "-0",                              Accepted, -0.0L},
-    {EverySep,    "  2e3  ",                         Accepted, 2000.0L},
-    {EverySep,    "   7",                            Accepted, 7.0L},
-    {EverySep,    "7   ",                            Accepted, 7.0L},
-    {EverySep,    "1e",                              Accepted, 1.0L},
-    {EverySep,    "1E",                              Accepted, 1.0L},
-    {EverySep,    "1e+",                             Accepted, 1.0L},
-    {EverySep,    "1e-",                             Accepted, 1.0L},
-    {EverySep,    "@e7",                             Accepted, 0.0L},
-    {EverySep,    "-@E",                             Accepted, -0.0L},
-    {EverySep,    "@5E-1",                           Accepted, 0.05L},
-    {EverySep,    "0@0001e3",                        Accepted, 0.1L},
-    {EverySep,    "1e0000000000005",                 Accepted, 100000.0L},
-    {EverySep,    "1e499",                           Accepted, 1e499L},
-    {EverySep,    "1E500",                           Accepted, 1e500L},
-    {EverySep,    "1e-499",                          Accepted, 1e-499L},
-    {EverySep,    "1e400",                           Accepted, 1e400L},
-    {EverySep,    "0e4999",                          Accepted, 0.0L},
-    {EverySep,    "-1e-4999",                        Accepted, -0.0L},
-    {EverySep,    "123456789012345678901234567890",  Accepted, 123456789012345678901234567890.0L},
-    {EverySep,    "0@1",                             Accepted, 0x1.999999999999999ap-4L},
-    {EverySep,    "1@18973149535723176502e4932",     Accepted, LDBL_MAX},
-    {EverySep,    "3@3621031431120935063e-4932",     Accepted, LDBL_MIN},
-    {EverySep,    "3@6e-4951",                       Accepted, LDBL_TRUE_MIN},
-    {EverySep,    "1@9e-4951",                       Accepted, LDBL_TRUE_MIN},  // above half of it
-    {EverySep,    "1@8e-4951",                       Accepted, 0.0L},           // below half of it
-    {EverySep,    "-9@99e-4952",                     Accepted, -0.0L},
+    {EverySep,    "1@5",                             Accepted, 1.5},
+    {EverySep,    "@",                               Accepted, 0.0},
+    {EverySep,    "-@",                              Accepted, -0.0},
+    {EverySep,    "+@",                              Accepted, 0.0},
+    {EverySep,    "@5",                              Accepted, 0.5},
+    {EverySep,    "5@",                              Accepted, 5.0},
+    {EverySep,    "-5@25",                           Accepted, -5.25},
+    {EverySep,    "+007@500",                        Accepted, 7.5},
+    {EverySep,    "-0",                              Accepted, -0.0},
+    {EverySep,    "  2e3  ",                         Accepted, 2000.0},
+    {EverySep,    "   7",                            Accepted, 7.0},
+    {EverySep,    "7   ",                            Accepted, 7.0},
+    {EverySep,    "1e",                              Accepted, 1.0},
+    {EverySep,    "1E",                              Accepted, 1.0},
+    {EverySep,    "1e+",                             Accepted, 1.0},
+    {EverySep,    "1e-",                             Accepted, 1.0},
+    {EverySep,    "@e7",                             Accepted, 0.0},
+    {EverySep,    "-@E",                             Accepted, -0.0},
+    {EverySep,    "@5E-1",                           Accepted, "0x1.999999999999999ap-5"},
+    {EverySep,    "0@0001e3",                        Accepted, "0x1.999999999999999ap-4"},
+    {EverySep,    "1e0000000000005",                 Accepted, 100000.0},
+    {EverySep,    "1e499",                           Accepted, "0x1.8f84cbd42c0a8958p+1657"},
+    {EverySep,    "1E500",                           Accepted, "0x1.f365fec9370d2baep+1660"},
+    {EverySep,    "1e-499",                          Accepted, "0x1.4813215009a5023ep-1658"},
+    {EverySep,    "1e400",                           Accepted, "0x1.b4ec7f91973ff3ccp+1328"},
+    {EverySep,    "0e4999",                          Accepted, 0.0},
+    {EverySep,    "-1e-4999",                        Accepted, -0.0},
+    {EverySep,    "123456789012345678901234567890",  Accepted, "0x1.8ee90ff6c373e0eep+96"},
+    {EverySep,    "0@1",                             Accepted, "0x1.999999999999999ap-4"},
+    {EverySep,    "1@18973149535723176502e4932",     Accepted, "0x1.fffffffffffffffep+16383"},
+    {EverySep,    "3@3621031431120935063e-4932",     Accepted, "0x1p-16382"},
+    {EverySep,    "3@6e-4951",                       Accepted, "0x1p-16445"},
+    {EverySep,    "1@9e-4951",                       Accepted, "0x1p-16445"},  // above half of it
+    {EverySep,    "1@8e-4951",                       Accepted, 0.0},           // below half of it
+    {EverySep,    "-9@99e-4952",                     Accepted, -0.0},
 
-    {EverySep,    "",                                Fails,    0},
-    {EverySep,    " ",                               Fails,    0},
-    {EverySep,    "1~5",                             Fails,    0},
-    {EverySep,    "~",                               Fails,    0},
-    {EverySep,    "1@5@",                            Fails,    0},
-    {EverySep,    "@@",                              Fails,    0},
-    {EverySep,    "1@2@3",                           Fails,    0},
-    {EverySep,    "e5",                              Fails,    0},
-    {EverySep,    "-e5",                             Fails,    0},
-    {EverySep,    "+",                               Fails,    0},
-    {EverySep,    "-",                               Fails,    0},
-    {EverySep,    "++1",                             Fails,    0},
-    {EverySep,    "+-1",                             Fails,    0},
-    {EverySep,    "- 1",                             Fails,    0},
-    {EverySep,    "1 5",                             Fails,    0},
-    {EverySep,    "1 e5",                            Fails,    0},
-    {EverySep,    "1e 5",                            Fails,    0},
-    {EverySep,    "1e5 5",                           Fails,    0},
-    {EverySep,    "1e++1",                           Fails,    0},
-    {EverySep,    "1e1e1",                           Fails,    0},
-    {EverySep,    "1e5@",                            Fails,    0},
-    {EverySep,    "1e5000",                          Fails,    0},
-    {EverySep,    "1e-5000",                         Fails,    0},
-    {EverySep,    "1e00000000005000",                Fails,    0},
-    {EverySep,    "1e4999",                          Fails,    0},
-    {EverySep,    "2e4932",                          Fails,    0},
-    {EverySep,    "1@18973149535723176508e4932",     Fails,    0},
-    {EverySep,    "inf",                             Fails,    0},
-    {EverySep,    "-INF",                            Fails,    0},
-    {EverySep,    "Infinity",                        Fails,    0},
-    {EverySep,    "nan",                             Fails,    0},
-    {EverySep,    "0x10",                            Fails,    0},
-    {EverySep,    "0x1p3",                           Fails,    0},
-    {EverySep,    "$10",                             Fails,    0},
-    {EverySep,    "\t1",                             Fails,    0},
-    {EverySep,    "1\t",                             Fails,    0},
-    {EverySep,    "\n1",                             Fails,    0},
-    {EverySep,    "\xC2\xA0" "1",                    Fails,    0},  // no-break space
-    {EverySep,    "1 000",                           Fails,    0},
-    {EverySep,    "1'000",                           Fails,    0},
-    {EverySep,    "1_000",                           Fails,    0},
-    {EverySep,    "1d5",                             Fails,    0},
-    {EverySep,    "1@5 x",                           Fails,    0},
-    {EverySep,    "\xD9\xA1",                        Fails,    0},  // Arabic-Indic digit one
-    {"\xC2\xB7",  "1\xC2" "5",                       Fails,    0},  // half of the separator
-    {"\xC2\xB7",  "1\xB7" "5",                       Fails,    0},
-    {"\xC2\xB7",  "1\xC2\xC2\xB7" "5",               Fails,    0},
-    {"#",         "1\xC2\xB7" "5",                   Fails,    0},
-    {",",         "1.5",                             Fails,    0},
-    {".",         "1,5",                             Fails,    0},
+    {EverySep,    "",                                Fails,    0.0},
+    {EverySep,    " ",                               Fails,    0.0},
+    {EverySep,    "1~5",                             Fails,    0.0},
+    {EverySep,    "~",                               Fails,    0.0},
+    {EverySep,    "1@5@",                            Fails,    0.0},
+    {EverySep,    "@@",                              Fails,    0.0},
+    {EverySep,    "1@2@3",                           Fails,    0.0},
+    {EverySep,    "e5",                              Fails,    0.0},
+    {EverySep,    "-e5",                             Fails,    0.0},
+    {EverySep,    "+",                               Fails,    0.0},
+    {EverySep,    "-",                               Fails,    0.0},
+    {EverySep,    "++1",                             Fails,    0.0},
+    {EverySep,    "+-1",                             Fails,    0.0},
+    {EverySep,    "- 1",                             Fails,    0.0},
+    {EverySep,    "1 5",                             Fails,    0.0},
+    {EverySep,    "1 e5",                            Fails,    0.0},
+    {EverySep,    "1e 5",                            Fails,    0.0},
+    {EverySep,    "1e5 5",                           Fails,    0.0},
+    {EverySep,    "1e++1",                           Fails,    0.0},
+    {EverySep,    "1e1e1",                           Fails,    0.0},
+    {EverySep,    "1e5@",                            Fails,    0.0},
+    {EverySep,    "1e5000",                          Fails,    0.0},
+    {EverySep,    "1e-5000",                         Fails,    0.0},
+    {EverySep,    "1e00000000005000",                Fails,    0.0},
+    {EverySep,    "1e4999",                          Fails,    0.0},
+    {EverySep,    "2e4932",                          Fails,    0.0},
+    {EverySep,    "1@18973149535723176508e4932",     Fails,    0.0},
+    {EverySep,    "inf",                             Fails,    0.0},
+    {EverySep,    "-INF",                            Fails,    0.0},
+    {EverySep,    "Infinity",                        Fails,    0.0},
+    {EverySep,    "nan",                             Fails,    0.0},
+    {EverySep,    "0x10",                            Fails,    0.0},
+    {EverySep,    "0x1p3",                           Fails,    0.0},
+    {EverySep,    "$10",                             Fails,    0.0},
+    {EverySep,    "\t1",                             Fails,    0.0},
+    {EverySep,    "1\t",                             Fails,    0.0},
+    {EverySep,    "\n1",                             Fails,    0.0},
+    {EverySep,    "\xC2\xA0" "1",                    Fails,    0.0},  // no-break space
+    {EverySep,    "1 000",                           Fails,    0.0},
+    {EverySep,    "1'000",                           Fails,    0.0},
+    {EverySep,    "1_000",                           Fails,    0.0},
+    {EverySep,    "1d5",                             Fails,    0.0},
+    {EverySep,    "1@5 x",                           Fails,    0.0},
+    {EverySep,    "\xD9\xA1",                        Fails,    0.0},  // Arabic-Indic digit one
+    {"\xC2\xB7",  "1\xC2" "5",                       Fails,    0.0},  // half of the separator
+    {"\xC2\xB7",  "1\xB7" "5",                       Fails,    0.0},
+    {"\xC2\xB7",  "1\xC2\xC2\xB7" "5",               Fails,    0.0},
+    {"#",         "1\xC2\xB7" "5",                   Fails,    0.0},
+    {",",         "1.5",                             Fails,    0.0},
+    {".",         "1,5",                             Fails,    0.0},
 };
 
 std::vector<const TSeparator*> SeparatorsOf(const TFloatRow& Row)
@@ -141,10 +151,10 @@ TEST(TextToExtended, TableOfTexts)
       SCOPED_TRACE("text " + Quote(Text) + " with the " + Sep->Name);
       if (Row.Accepted) {
         try {
-          const long double Value = TextToExtended(Text, Sep->Text);
-          EXPECT_TRUE(Same(Value, Row.Value)) << "expected " << ShowValue(Row.Value) << "\n  actual " << ShowValue(Value);
+          const TExtendedBits Value = ExtendedBits(TextToExtended(Text, Sep->Text));
+          EXPECT_EQ(Value, Row.Value.Bits) << "expected " << ShowValue(Row.Value.Bits) << "\n  actual " << ShowValue(Value);
         } catch (const EConvertError& Error) {
-          ADD_FAILURE() << "expected " << ShowValue(Row.Value) << ", raised: " << Error.Message();
+          ADD_FAILURE() << "expected " << ShowValue(Row.Value.Bits) << ", raised: " << Error.Message();
         }
       } else {
         EXPECT_EQ(ConvertErrorOf([&] { TextToExtended(Text, Sep->Text); }),
@@ -160,8 +170,8 @@ TEST(TextToExtended, LongerSeparators)
 {
   for (const char* Sep : {"\xD9\xAB", "\xE2\x80\xA4", "\xF0\x9F\x8D\x9E"}) {
     SCOPED_TRACE("separator " + Quote(Sep));
-    EXPECT_TRUE(Same(TextToExtended(std::string("12") + Sep + "25", Sep), 12.25L));
-    EXPECT_TRUE(Same(TextToExtended(std::string("-") + Sep, Sep), -0.0L));
+    EXPECT_TRUE(SameExtended(TextToExtended(std::string("12") + Sep + "25", Sep), 12.25));
+    EXPECT_TRUE(SameExtended(TextToExtended(std::string("-") + Sep, Sep), -0.0));
     EXPECT_TRUE(ConvertErrorOf([&] { TextToExtended("12.25", Sep); }).has_value());
     EXPECT_TRUE(ConvertErrorOf([&] { TextToExtended(std::string("1") + Sep[0] + "5", Sep); }).has_value());
   }
@@ -247,12 +257,12 @@ TEST(TextToExtended, DigitsFarDownTheTextStillRound)
   const std::string Midpoint = "1@" + Fraction;
   const std::string BelowMidpoint = "1@0000000000000000000542101086242752217003726400434970855712890624";
   const std::string Zeros(20000, '0');
-  const long double One = 1.0L;
-  const long double Next = 1.0L + 0x1p-63L;
+  const TExtended One = 1.0;
+  const TExtended Next = ExtendedTest::Extended("0x1.0000000000000002p+0");
   const struct {
     const char* Name;
     std::string Text;
-    long double Value;
+    TExtended Value;
   } Rows[] = {
       {"the midpoint",                       Midpoint,                                     One},
       {"the midpoint, then zeros",           Midpoint + Zeros,                             One},
@@ -264,8 +274,8 @@ TEST(TextToExtended, DigitsFarDownTheTextStillRound)
   for (const auto& Row : Rows) {
     for (const auto& Sep : Separators) {
       SCOPED_TRACE(std::string(Row.Name) + " with the " + Sep.Name);
-      const long double Value = TextToExtended(Spell(Row.Text, Sep), Sep.Text);
-      EXPECT_TRUE(Same(Value, Row.Value)) << "expected " << ShowValue(Row.Value) << "\n  actual " << ShowValue(Value);
+      const TExtended Value = TextToExtended(Spell(Row.Text, Sep), Sep.Text);
+      EXPECT_TRUE(SameExtended(Value, Row.Value)) << "expected " << ShowValue(Row.Value) << "\n  actual " << ShowValue(Value);
     }
   }
 }
@@ -304,11 +314,11 @@ TEST(TextToExtended, LongestMidpointRoundsCorrectly)
   ASSERT_EQ(Digits.size(), 11496u);
   const std::string Half = "0," + std::string(16446 - Digits.size(), '0') + Digits;
 
-  const long double Smallest = std::numeric_limits<long double>::denorm_min();
-  EXPECT_TRUE(Same(TextToExtended(Half, ","), 0.0L)) << "ties go to even, which is zero";
-  EXPECT_TRUE(Same(TextToExtended(Half + std::string(5000, '0') + "1", ","), Smallest));
-  EXPECT_TRUE(Same(TextToExtended(Half.substr(0, Half.size() - 1) + "4" + std::string(5000, '9'), ","), 0.0L));
-  EXPECT_TRUE(Same(TextToExtended("-" + Half + "1", ","), -Smallest));
+  const TExtended Smallest = ExtendedTest::Extended("0x1p-16445");
+  EXPECT_TRUE(SameExtended(TextToExtended(Half, ","), 0.0)) << "ties go to even, which is zero";
+  EXPECT_TRUE(SameExtended(TextToExtended(Half + std::string(5000, '0') + "1", ","), Smallest));
+  EXPECT_TRUE(SameExtended(TextToExtended(Half.substr(0, Half.size() - 1) + "4" + std::string(5000, '9'), ","), 0.0));
+  EXPECT_TRUE(SameExtended(TextToExtended("-" + Half + "1", ","), -Smallest));
 }
 
 TEST(TextToExtended, MegabyteTexts)
@@ -344,9 +354,11 @@ TEST(TextToExtended, MegabyteTexts)
   for (const auto& Row : Rows) {
     SCOPED_TRACE(Row.Name);
     const auto Expected = Reference::ExpectedExtended(Row.Text, ",");
-    ASSERT_TRUE(Expected.has_value());
-    const long double Value = TextToExtended(Row.Text, ",");
-    EXPECT_TRUE(Same(Value, *Expected)) << "expected " << ShowValue(*Expected) << "\n  actual " << ShowValue(Value);
+    if (!Expected.Known)
+      continue;
+    ASSERT_TRUE(Expected.Value.has_value());
+    const TExtendedBits Value = ExtendedBits(TextToExtended(Row.Text, ","));
+    EXPECT_EQ(Value, *Expected.Value) << "expected " << ShowValue(*Expected.Value) << "\n  actual " << ShowValue(Value);
   }
 }
 
@@ -388,23 +400,27 @@ TEST(TextToExtended, AgreesWithStrtoldOnRandomTexts)
         Template += Below(2) == 0 ? std::string(Exponents[Below(std::size(Exponents))]) : DigitRun(Below(5));
       }
       Template += std::string(Below(3), ' ');
-      if (Below(10) == 0)
-        Template.insert(Below(Template.size() + 1), Pieces[Below(std::size(Pieces))]);
+      if (Below(10) == 0) {
+        const std::size_t At = Below(Template.size() + 1);
+        Template.insert(At, Pieces[Below(std::size(Pieces))]);
+      }
     }
     const std::string Text = Spell(Template, Sep);
     const auto Expected = Reference::ExpectedExtended(Text, Sep.Text);
-    long double Value = 0;
+    if (!Expected.Known)
+      continue;
+    TExtendedBits Value;
     bool Converted = true;
     try {
-      Value = TextToExtended(Text, Sep.Text);
+      Value = ExtendedBits(TextToExtended(Text, Sep.Text));
     } catch (const EConvertError&) {
       Converted = false;
     }
-    const bool Agrees = Converted == Expected.has_value() && (!Converted || Same(Value, *Expected));
+    const bool Agrees = Converted == Expected.Value.has_value() && (!Converted || Value == *Expected.Value);
     if (!Agrees) {
       ++Mismatches;
       ADD_FAILURE() << "text " << Quote(Text) << " with the " << Sep.Name << "\n  expected "
-                    << (Expected ? ShowValue(*Expected) : "a conversion error") << "\n  actual "
+                    << (Expected.Value ? ShowValue(*Expected.Value) : "a conversion error") << "\n  actual "
                     << (Converted ? ShowValue(Value) : "a conversion error");
     }
   }

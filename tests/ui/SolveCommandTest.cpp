@@ -257,7 +257,16 @@ TEST_F(SolveCommand, SearchRunsThroughLongWorkRunner)
 TEST_F(SolveCommand, StopRequestAbortsLongSearchAndKeepsLabels)
 {
   RequestLongWorkStop();
-  Window.Typed = Task("100000000", "100000000", "100000000", "100000000", "1", "1", "1", "1");
+  // Totals that differ only by rounding: every plan must be looked at.
+  Window.Typed = Task("100000000", "100000000", "100000000", "100000000", "0,1", "0,1", "0,1", "0,1");
   EXPECT_THROW(SolveTask(Window), EAbort);
   EXPECT_EQ(Window.Captions, TFakeControls::Previous());
+}
+
+TEST_F(SolveCommand, WidestTaskShowsItsCheapestPlanAtOnce)
+{
+  // 2^31 balanced plans; the first is the cheapest.
+  Window.Typed = Task("2147483647", "2147483647", "2147483647", "2147483647", "5", "1", "1", "5");
+  SolveTask(Window);
+  EXPECT_EQ(Window.Captions, Shown(0, 2147483647, 2147483647, 0, "4294967294"));
 }

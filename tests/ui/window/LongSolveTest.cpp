@@ -1,8 +1,12 @@
-// A solve long enough to notice (quantities in the hundreds of millions): the
-// window keeps painting, takes no input, shows a busy cursor, and a close
-// stops the search and ends the event loop. Each step waits for the event it
-// needs, not for a time, so a loaded machine only makes the test slower.
+// A solve long enough to notice (quantities in the hundreds of millions, and
+// costs whose totals differ only by rounding, so that every plan is looked
+// at): the window keeps painting, takes no input, shows a busy cursor, and a
+// close stops the search and ends the event loop. Each step waits for the
+// event it needs, not for a time, so a loaded machine only makes the test
+// slower. The search runs on two threads, so that it lasts seconds on any
+// machine and a close has more than one thread to stop.
 
+#include "planning/CheapestPlan.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/LongWork.h"
 #include "platform/qt/WindowLongWork.h"
@@ -14,11 +18,11 @@
 
 namespace {
 
-// Every quantity the same, every cost 1.
+// Every quantity the same, every cost 0.1.
 TTaskTexts UniformTask(const std::string& Quantity)
 {
   return {.Supply1 = Quantity, .Supply2 = Quantity, .Need1 = Quantity, .Need2 = Quantity,
-          .Cost11 = "1", .Cost12 = "1", .Cost21 = "1", .Cost22 = "1"};
+          .Cost11 = "0.1", .Cost12 = "0.1", .Cost21 = "0.1", .Cost22 = "0.1"};
 }
 
 // 2^31 balanced plans: seconds of search, long past every step below.
@@ -49,17 +53,19 @@ class TLongSolveTest : public QObject {
   };
 
 private slots:
-  void initTestCase() { SetDecimalSeparator("."); }
+  void initTestCase()
+  {
+    SetDecimalSeparator(".");
+    SetCheapestPlanThreads(2);
+  }
+  void cleanupTestCase() { SetCheapestPlanThreads(0); }
   void init() { QVERIFY(CreateAndShowForm1()); }
   void cleanup() { FreeForm1(); }
 
   void LabelsEndAsWhenSolvedInPlace()
   {
     // 200 000 001 balanced plans; the cheapest is the last (Amount11 largest).
-    TTaskTexts Task = UniformTask("200000000");
-    Task.Cost12 = "2";
-    Task.Cost21 = "3";
-    EnterTask(Task);
+    EnterTask(UniformTask("200000000"));
     bool SawRunning = false;
     QTimer Watch;
     QObject::connect(&Watch, &QTimer::timeout, [&] { SawRunning = SawRunning || LongWorkRunning(); });
@@ -75,7 +81,7 @@ private slots:
     SetLongWorkRunner(Windowed);
     QCOMPARE(Beside, Results());
     QCOMPARE(Results().Amount11, Amount("200000000"));
-    QCOMPARE(Results().TotalCost, Cost("400000000"));
+    QCOMPARE(Results().TotalCost, Cost("40000000"));
     if (!SawRunning)
       QSKIP("the search ended before the window's loop ran: this machine is too fast for the check");
   }
@@ -110,7 +116,7 @@ private slots:
     QVERIFY_NO_BOX(Box);  // a stop is no error
     QVERIFY(RunningAtClose);
     QCOMPARE(Works.Started, 1);
-    QCOMPARE(Form1->Edit5->Text(), std::string("1"));
+    QCOMPARE(Form1->Edit5->Text(), std::string("0.1"));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     // Stopped, not finished: a search that ran to its end shows its plan.
     QCOMPARE(Results(), TResultCaptions{});

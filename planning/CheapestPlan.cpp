@@ -1,0 +1,554 @@
+#include "planning/CheapestPlan.h"
+
+#include "planning/PlanSearch.h"
+#include "platform/Errors.h"
+#include "platform/LongWork.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
+#include <cstdint>
+#include <exception>
+#include <limits>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+// Why the plans left out cannot change the answer.
+//
+// Take the plan with Amount11 = a; its amounts A1..A4 are >= 0 and the costs
+// c1..c4 are finite doubles. Its exact total E = sum Ai*ci and its magnitude
+// M = sum Ai*|ci| are both linear in a over the balanced plans: E has slope
+// s = c11 - c12 - c21 + c22, M slope t = |c11| - |c12| - |c21| + |c22|.
+//
+// 1. The extended sum X. Every nonzero product and partial sum is a multiple
+//    of 2^-1074 (the grain of doubles; rounding to a 64-bit significand keeps
+//    a multiple of it) and below 2^31 * 4 * DBL_MAX < 2^1058, so none is
+//    subnormal or overflows in extended, subnormal and huge costs included,
+//    and each of the 4 products and 3 sums is the exact one times (1 + d),
+//    |d| <= u = 2^-64. Each term goes through at most 4 of these roundings:
+//    |X - E| <= g4 * M, g4 = 4u / (1 - 4u) < 2^-61.
+// 2. The total T, X rounded to double. Without overflow |T - X| <= 2^-53 |X|:
+//    a normal result is rounded to nearest, and one below 2^-1022 is a
+//    multiple of 2^-1074, which a subnormal double holds exactly. With
+//    |X| <= (1 + 2^-61) M:
+//        |T - E| <= B = (2^-53 + 2^-60) M.
+//    The rounding overflows exactly when |X| >= H = 2^1024 - 2^970 (halfway
+//    past DBL_MAX, where the tie goes to the even 2^1024): surely when
+//    |E| - 2^-61 M >= H, surely not when |E| + 2^-61 M < H.
+// 3. The cheapest. With s > 0 the exact minimum is at the first plan F. A plan
+//    a with s (a - F) > B(a) + B(F) has T(a) >= E(a) - B(a) > E(F) + B(F) >=
+//    T(F): it is dearer than F, so it is neither the cheapest nor tied with
+//    it. So only the plans within twice the bound of F are evaluated; B is
+//    linear in a too, so they form an interval from F. With s < 0 the same
+//    holds from the last plan.
+// 4. Exact sums. Let g be the finest grain of the nonzero costs (the value of
+//    the lowest set bit). Every product and partial sum is a multiple of g
+//    and at most M in magnitude; when M < 2^64 g at both ends of the range it
+//    fits a 64-bit significand, nothing rounds, and X = E. Then the overflow
+//    test is exact, and with s = 0 every plan has the same X: all totals are
+//    equal, and the last plan is the one kept.
+// 5. When every cost is below 2^991, M < 2^32 * 2^991 = 2^1023: no total
+//    overflows.
+// The inequalities, multiplied by 2^60 or 2^61, compare integers, worked out
+// exactly below: numbers of units of the finest grain of the task's costs (at
+// most 2^970, so that H is whole). So the same plans are ruled out on every
+// machine. Of the extended arithmetic the argument needs only its 64-bit
+// significand, rounding to nearest, and an exponent range beyond the one in 1.
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Keeping the cheapest of a run of plans, on one thread or several.
+
+// Plans are reported in steps of one kilogram on the first route; stop
+// requests are looked at every 65536 of them: a closing window is answered
+// within a millisecond, at no cost to the step.
+constexpr std::int32_t StopPollMask = 0xFFFF;
+
+// Thrown into a part that comes after one that failed: the merge never
+// reaches it.
+struct TPartCancelled {};
+
+struct TScan {
+  TTransportPlan Cheapest{-1, 0, 0, 0, std::numeric_limits<double>::infinity()};  // Amount11 < 0: none
+  std::exception_ptr Error;  // raised by the search at plan ErrorAt, after the plans before it
+  std::int64_t ErrorAt = 0;
+
+  bool Found() const { return Cheapest.Amount11 >= 0; }
+};
+
+// Next covers the plans right after Into's: what keeping the cheapest over
+// both in order gives.
+void MergeInOrder(TScan& Into, const TScan& Next)
+{
+  if (Into.Error)
+    return;
+  if (Next.Found() && Next.Cheapest.TotalCost <= Into.Cheapest.TotalCost)
+    Into.Cheapest = Next.Cheapest;
+  Into.Error = Next.Error;
+  Into.ErrorAt = Next.ErrorAt;
+}
+
+// Where the search over Range raises its error: found again from the last
+// plan a scan looked for a stop request at (65536 plans at most before the
+// error), so that the scan itself need not note every plan it is given.
+std::int64_t ErrorFrom(const TTransportTask& Task, TAmount11Range Range)
+{
+  std::int64_t Reached = Range.First - 1;
+  try {
+    SearchPlanRange(Task, Range, [&](const TTransportPlan& Plan) { Reached = Plan.Amount11; });
+  } catch (...) {
+  }
+  return Reached + 1;
+}
+
+// The cheapest of the plans in Range, as the search reports them, up to the
+// first error. A stop request raises EAbort; Cancelled() raises
+// TPartCancelled, looked at as often.
+template <class TCancelled>
+TScan ScanPart(const TTransportTask& Task, TAmount11Range Range, const TCancelled& Cancelled)
+{
+  // Only the total and Amount11 are kept, by selects rather than a branch:
+  // runs of equal totals would make a branch guess wrong.
+  double CheapestTotal = std::numeric_limits<double>::infinity();
+  std::int32_t CheapestAt = -1;
+  std::int64_t Polled = Range.First;  // no error comes before this plan
+  TScan Scan;
+  try {
+    SearchPlanRange(Task, Range, [&](const TTransportPlan& Plan) {
+      if ((Plan.Amount11 & StopPollMask) == 0) [[unlikely]] {
+        if (LongWorkStopRequested())
+          throw EAbort();
+        if (Cancelled())
+          throw TPartCancelled();
+        Polled = Plan.Amount11;
+      }
+      const bool Cheaper = Plan.TotalCost <= CheapestTotal;  // the later of equals wins
+      CheapestTotal = Cheaper ? Plan.TotalCost : CheapestTotal;
+      CheapestAt = Cheaper ? Plan.Amount11 : CheapestAt;
+    });
+  } catch (const EAbort&) {
+    throw;
+  } catch (const TPartCancelled&) {
+    throw;
+  } catch (...) {
+    Scan.Error = std::current_exception();
+    Scan.ErrorAt = ErrorFrom(Task, {Polled, Range.Last});
+  }
+  if (CheapestAt >= 0) {
+    // The plan as the search reported it: a balanced plan is fixed by its Amount11.
+    const std::int64_t Amount12 = std::int64_t{Task.Supply1} - CheapestAt;
+    Scan.Cheapest = {CheapestAt, static_cast<std::int32_t>(Amount12), static_cast<std::int32_t>(Task.Need1 - CheapestAt),
+                     static_cast<std::int32_t>(Task.Need2 - Amount12), CheapestTotal};
+  }
+  return Scan;
+}
+
+std::atomic<unsigned> ThreadsAllowed{0};
+
+unsigned ThreadsToUse()
+{
+  // Asked once: the library reads it from the system each time.
+  static const unsigned Cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned Allowed = ThreadsAllowed.load();
+  return Allowed != 0 ? Allowed : Cores;
+}
+
+// Below this many plans (a few milliseconds' work) one thread does it all.
+constexpr std::int64_t PlansWorthSplitting = std::int64_t{1} << 20;
+
+TScan ScanPlans(const TTransportTask& Task, TAmount11Range Range, TCheapestPlanWork& Work)
+{
+  Work.Evaluated += Range.Count();
+  const unsigned Cores = ThreadsToUse();
+  if (Range.Count() < PlansWorthSplitting || Cores == 1)
+    return ScanPart(Task, Range, [] { return false; });
+
+  // Parts are handed out one at a time to whichever thread is free, several
+  // per thread, so that a busy core delays the whole by one part at most;
+  // none so small that starting it costs more than a fraction of it.
+  const std::int64_t PlansPerPart =
+      std::clamp<std::int64_t>(Range.Count() / (std::int64_t{Cores} * 8), std::int64_t{1} << 16, std::int64_t{1} << 22);
+  const std::int64_t Parts = (Range.Count() + PlansPerPart - 1) / PlansPerPart;
+  std::vector<TScan> Scans(static_cast<std::size_t>(Parts));
+  std::atomic<std::int64_t> NextPart{0};
+  std::atomic<std::int64_t> FirstFailed{Parts};  // no part after it is needed
+  std::atomic<bool> Stopped{false};
+  auto ScanParts = [&] {
+    for (;;) {
+      const std::int64_t Part = NextPart.fetch_add(1);
+      if (Part >= Parts || Part > FirstFailed.load() || Stopped.load())
+        return;
+      const TAmount11Range PartRange{Range.First + Part * PlansPerPart,
+                                     std::min(Range.Last, Range.First + (Part + 1) * PlansPerPart - 1)};
+      try {
+        TScan& Scan = Scans[static_cast<std::size_t>(Part)];
+        Scan = ScanPart(Task, PartRange, [&] { return FirstFailed.load(std::memory_order_relaxed) < Part; });
+        if (Scan.Error) {
+          std::int64_t Failed = FirstFailed.load();
+          while (Part < Failed && !FirstFailed.compare_exchange_weak(Failed, Part)) {
+          }
+        }
+      } catch (const TPartCancelled&) {
+      } catch (const EAbort&) {
+        Stopped = true;
+        return;
+      }
+    }
+  };
+  {
+    const unsigned Threads = static_cast<unsigned>(std::min<std::int64_t>(Cores, Parts));
+    std::vector<std::jthread> Helpers;
+    for (unsigned I = 1; I < Threads; ++I) {
+      try {
+        Helpers.emplace_back(ScanParts);
+      } catch (const std::system_error&) {
+        break;  // fewer threads share the parts
+      }
+    }
+    Work.Threads = std::max(Work.Threads, static_cast<unsigned>(Helpers.size()) + 1);
+    ScanParts();
+  }
+  if (Stopped)
+    throw EAbort();
+  TScan Result;
+  for (const TScan& Scan : Scans)
+    MergeInOrder(Result, Scan);
+  return Result;
+}
+
+// ---------------------------------------------------------------------------
+// Exact arithmetic for the analysis.
+
+// A finite cost as +-Odd * 2^Exponent with Odd odd, or zero (Odd = 0).
+struct TCostBits {
+  std::uint64_t Odd = 0;
+  int Exponent = 0;  // of Odd's lowest bit: -1074 or more
+  bool Negative = false;
+
+  explicit TCostBits(double Value)
+  {
+    const std::uint64_t Bits = std::bit_cast<std::uint64_t>(Value);
+    const int Biased = static_cast<int>((Bits >> 52) & 0x7FF);
+    Odd = Bits & ((std::uint64_t{1} << 52) - 1);
+    Exponent = -1074;  // a subnormal double is Odd * 2^-1074
+    if (Biased != 0) {
+      Odd |= std::uint64_t{1} << 52;
+      Exponent = Biased - 1075;
+    }
+    Negative = (Bits >> 63) != 0;
+    if (Odd != 0) {
+      const int Zeros = std::countr_zero(Odd);
+      Odd >>= Zeros;
+      Exponent += Zeros;
+    }
+  }
+  // The value is below 2^TopExponent in magnitude.
+  int TopExponent() const { return Exponent + static_cast<int>(std::bit_width(Odd)); }
+};
+
+// The unit that one task's analysis counts in, and how wide its numbers get.
+struct TScale {
+  int Unit = 0;          // one unit is 2^Unit: the finest grain of the costs, at most 2^970
+  int FinestBit = 0;     // that grain, in bits above the unit
+  bool MayOverflow = false;
+  int Bits = 0;          // the widest value formed, sign included
+
+  explicit TScale(const std::array<TCostBits, 4>& Costs)
+  {
+    int Lowest = std::numeric_limits<int>::max(), Top = std::numeric_limits<int>::min();
+    for (const TCostBits& Cost : Costs)
+      if (Cost.Odd != 0) {
+        Lowest = std::min(Lowest, Cost.Exponent);
+        Top = std::max(Top, Cost.TopExponent());
+      }
+    if (Top == std::numeric_limits<int>::min()) {  // every cost zero
+      Bits = 128;
+      return;
+    }
+    // H must be a whole number of units (970 is its lowest bit).
+    Unit = std::min(Lowest, 970);
+    FinestBit = Lowest - Unit;
+    MayOverflow = Top > 991;  // see 5 above
+    // With costs below 2^C units (C = Top - Unit), offsets of amounts below
+    // 2^32 and Amount11 below 2^31: E and M stay below 2^(C + 35), the
+    // window's lines below 2^(C + 96), and the overflow lines, 2^61 E +- M -
+    // 2^61 H, below 2^(C + 97), as 2^61 H < 2^(1086 - Unit) <= 2^(C + 94)
+    // whenever they are formed (Top > 991).
+    Bits = Top - Unit + 101;
+  }
+};
+
+// A signed integer in two's complement over Limbs 64-bit words, a number of
+// units; wide enough for the values formed (TScale::Bits), so that its
+// arithmetic modulo 2^(64 Limbs) is exact.
+template <std::size_t Limbs>
+class TFixed {
+public:
+  TFixed() = default;
+  static TFixed PowerOfTwo(int Bit)
+  {
+    TFixed Result;
+    Result.Limb[static_cast<std::size_t>(Bit / 64)] = std::uint64_t{1} << (Bit % 64);
+    return Result;
+  }
+  // A cost in units of 2^Unit (at most its lowest bit), exactly.
+  static TFixed Cost(const TCostBits& Bits, int Unit)
+  {
+    TFixed Result;
+    if (Bits.Odd == 0)
+      return Result;
+    const int Shift = Bits.Exponent - Unit;
+    const auto Wide = static_cast<unsigned __int128>(Bits.Odd) << (Shift % 64);
+    const auto At = static_cast<std::size_t>(Shift / 64);
+    Result.Limb[At] = static_cast<std::uint64_t>(Wide);
+    if (At + 1 < Limbs)
+      Result.Limb[At + 1] = static_cast<std::uint64_t>(Wide >> 64);
+    return Bits.Negative ? -Result : Result;
+  }
+
+  friend TFixed operator+(const TFixed& A, const TFixed& B)
+  {
+    TFixed Sum;
+    std::uint64_t Carry = 0;
+    for (std::size_t I = 0; I < Limbs; ++I) {
+      const unsigned __int128 Digit = static_cast<unsigned __int128>(A.Limb[I]) + B.Limb[I] + Carry;
+      Sum.Limb[I] = static_cast<std::uint64_t>(Digit);
+      Carry = static_cast<std::uint64_t>(Digit >> 64);
+    }
+    return Sum;
+  }
+  friend TFixed operator-(const TFixed& A, const TFixed& B)
+  {
+    TFixed Difference;
+    std::uint64_t Borrow = 0;
+    for (std::size_t I = 0; I < Limbs; ++I) {
+      const unsigned __int128 Digit = static_cast<unsigned __int128>(A.Limb[I]) - B.Limb[I] - Borrow;
+      Difference.Limb[I] = static_cast<std::uint64_t>(Digit);
+      Borrow = static_cast<std::uint64_t>(Digit >> 64) & 1;
+    }
+    return Difference;
+  }
+  TFixed operator-() const { return TFixed() - *this; }
+  friend TFixed operator*(const TFixed& A, std::int64_t Factor)
+  {
+    const std::uint64_t Magnitude =
+        Factor < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(Factor) : static_cast<std::uint64_t>(Factor);
+    TFixed Product;
+    std::uint64_t Carry = 0;
+    for (std::size_t I = 0; I < Limbs; ++I) {
+      const unsigned __int128 Digit = static_cast<unsigned __int128>(A.Limb[I]) * Magnitude + Carry;
+      Product.Limb[I] = static_cast<std::uint64_t>(Digit);
+      Carry = static_cast<std::uint64_t>(Digit >> 64);
+    }
+    return Factor < 0 ? -Product : Product;
+  }
+
+  int Sign() const
+  {
+    if ((Limb[Limbs - 1] >> 63) != 0)
+      return -1;
+    return std::any_of(Limb.begin(), Limb.end(), [](std::uint64_t L) { return L != 0; }) ? 1 : 0;
+  }
+
+private:
+  std::array<std::uint64_t, Limbs> Limb{};
+};
+
+// Base + Slope * Amount11.
+template <std::size_t Limbs>
+struct TLinear {
+  using TNumber = TFixed<Limbs>;
+  TNumber Base;
+  TNumber Slope;
+
+  TNumber At(std::int64_t Amount11) const { return Base + Slope * Amount11; }
+  // The line through (Amount11, Value) with this slope.
+  static TLinear Through(std::int64_t Amount11, const TNumber& Value, const TNumber& Slope)
+  {
+    return {Value - Slope * Amount11, Slope};
+  }
+  friend TLinear operator+(const TLinear& A, const TLinear& B) { return {A.Base + B.Base, A.Slope + B.Slope}; }
+  friend TLinear operator-(const TLinear& A, const TLinear& B) { return {A.Base - B.Base, A.Slope - B.Slope}; }
+  friend TLinear operator*(const TLinear& A, std::int64_t Factor) { return {A.Base * Factor, A.Slope * Factor}; }
+};
+
+// The plans of Within where Line >= 0: an interval at one end, as the line
+// is monotone.
+template <std::size_t Limbs>
+TAmount11Range WhereNonNegative(const TLinear<Limbs>& Line, TAmount11Range Within)
+{
+  if (Within.Empty())
+    return {};
+  const bool Rising = Line.Slope.Sign() >= 0;
+  std::int64_t Holds = Rising ? Within.Last : Within.First;
+  std::int64_t Fails = Rising ? Within.First - 1 : Within.Last + 1;
+  if (Line.At(Holds).Sign() < 0)
+    return {};
+  while (Holds - Fails > 1 || Fails - Holds > 1) {
+    const std::int64_t Middle = Fails + (Holds - Fails) / 2;
+    (Line.At(Middle).Sign() >= 0 ? Holds : Fails) = Middle;
+  }
+  return Rising ? TAmount11Range{Holds, Within.Last} : TAmount11Range{Within.First, Holds};
+}
+
+TAmount11Range Intersection(TAmount11Range A, TAmount11Range B)
+{
+  return {std::max(A.First, B.First), std::min(A.Last, B.Last)};
+}
+
+// The exact totals and magnitudes of a task's balanced plans (see above).
+template <std::size_t Limbs>
+struct TExactTotals {
+  TLinear<Limbs> Exact;      // E, in units
+  TLinear<Limbs> Magnitude;  // M, in units
+  bool NothingRounds = true;
+
+  TExactTotals(const TTransportTask& Task, TAmount11Range Range, const std::array<TCostBits, 4>& Costs,
+               const TScale& Scale)
+  {
+    // Amount_i = Offset_i + Direction_i * Amount11.
+    const std::array<std::int64_t, 4> Offset = {0, Task.Supply1, Task.Need1, std::int64_t{Task.Need2} - Task.Supply1};
+    const std::array<bool, 4> Rises = {true, false, false, true};
+    bool AnyCost = false;
+    for (std::size_t I = 0; I < 4; ++I) {
+      const TFixed<Limbs> Cost = TFixed<Limbs>::Cost(Costs[I], Scale.Unit);
+      TCostBits Size = Costs[I];
+      Size.Negative = false;
+      const TFixed<Limbs> Magnitude1 = TFixed<Limbs>::Cost(Size, Scale.Unit);
+      Exact = Exact + TLinear<Limbs>{Cost * Offset[I], Rises[I] ? Cost : -Cost};
+      Magnitude = Magnitude + TLinear<Limbs>{Magnitude1 * Offset[I], Rises[I] ? Magnitude1 : -Magnitude1};
+      AnyCost = AnyCost || Costs[I].Odd != 0;
+    }
+    // With every cost zero nothing rounds; otherwise every product and partial
+    // sum is a multiple of the finest grain, below M.
+    if (AnyCost) {
+      const TFixed<Limbs> Limit = TFixed<Limbs>::PowerOfTwo(Scale.FinestBit + 64);
+      NothingRounds = (Magnitude.At(Range.First) - Limit).Sign() < 0 && (Magnitude.At(Range.Last) - Limit).Sign() < 0;
+    }
+  }
+};
+
+// ---------------------------------------------------------------------------
+
+// Finite costs: the plans that can be the first to overflow, then the plans
+// before it that can be the cheapest (see the top of the file), counted in
+// numbers of Limbs words.
+template <std::size_t Limbs>
+TScan ScanWhatMattersIn(const TTransportTask& Task, TAmount11Range Range, const std::array<TCostBits, 4>& Costs,
+                        const TScale& Scale, TCheapestPlanWork& Work)
+{
+  using TNumber = TFixed<Limbs>;
+  using TLine = TLinear<Limbs>;
+  const TExactTotals<Limbs> Totals(Task, Range, Costs, Scale);
+  const TLine& Exact = Totals.Exact;
+  const TLine& Magnitude = Totals.Magnitude;
+
+  TScan Scanned;  // of the runs scanned so far, while they follow on from the first plan
+  std::int64_t ScannedTo = Range.First - 1;
+  TAmount11Range Open = Range;  // the plans before the first overflow
+  std::exception_ptr Overflow;
+  if (Scale.MayOverflow) {
+    // When nothing rounds the test is exact; otherwise it is |E| -+ 2^-61 M
+    // against H, times 2^61.
+    const TNumber Half = TNumber::PowerOfTwo(1024 - Scale.Unit) - TNumber::PowerOfTwo(970 - Scale.Unit);  // H
+    const std::int64_t Factor = Totals.NothingRounds ? 1 : std::int64_t{1} << 61;
+    const TLine Slack = Totals.NothingRounds ? TLine{} : Magnitude;
+    const TLine Limit{Half * Factor, TNumber()};
+    const TLine Up = Exact * Factor - Limit, Down = Exact * -Factor - Limit;
+    const TAmount11Range MayUp = WhereNonNegative(Up + Slack, Range), MayDown = WhereNonNegative(Down + Slack, Range);
+    const TAmount11Range SureUp = WhereNonNegative(Up - Slack, Range), SureDown = WhereNonNegative(Down - Slack, Range);
+    std::int64_t FirstSure = Range.Last + 1;
+    for (const TAmount11Range& Sure : {SureUp, SureDown})
+      if (!Sure.Empty())
+        FirstSure = std::min(FirstSure, Sure.First);
+    // Those that may overflow before the first that surely does (the two sets
+    // are disjoint: |E| cannot lie near both H and -H), in order, then that one.
+    std::vector<TAmount11Range> MayFail;
+    for (const TAmount11Range& May : {MayUp, MayDown})
+      if (const TAmount11Range Before = Intersection(May, {Range.First, FirstSure - 1}); !Before.Empty())
+        MayFail.push_back(Before);
+    std::sort(MayFail.begin(), MayFail.end(), [](auto A, auto B) { return A.First < B.First; });
+    if (FirstSure <= Range.Last)
+      MayFail.push_back({FirstSure, FirstSure});
+
+    for (const TAmount11Range& Run : MayFail) {
+      const TScan Scan = ScanPlans(Task, Run, Work);
+      const bool FollowsOn = Run.First == ScannedTo + 1;
+      if (FollowsOn) {
+        MergeInOrder(Scanned, Scan);
+        ScannedTo = Run.Last;
+      }
+      if (Scan.Error) {
+        if (FollowsOn)
+          return Scanned;  // every plan before the overflow has been looked at
+        Overflow = Scan.Error;
+        Open.Last = Scan.ErrorAt - 1;
+        break;
+      }
+    }
+  }
+
+  // The cheapest before it.
+  TAmount11Range Candidates = Open;
+  const int Slope = Exact.Slope.Sign();
+  if (Open.Empty()) {
+    Candidates = {};
+  } else if (Slope == 0 && Totals.NothingRounds) {
+    Candidates.First = Open.Last;  // all totals equal: the last plan is kept
+  } else if (Slope != 0) {
+    // Keep a plan while |s| * (distance from the cheapest end) <= 2 B(end) -+ k t * distance,
+    // k = 2^-53 + 2^-60 = 129 * 2^-60; times 2^60.
+    const std::int64_t End = Slope > 0 ? Open.First : Open.Last;
+    const TNumber TwiceBound = Magnitude.At(End) * (2 * 129);
+    const TNumber Rise = (Slope > 0 ? Exact.Slope : -Exact.Slope) * (std::int64_t{1} << 60) -
+                         Magnitude.Slope * (Slope > 0 ? 129 : -129);
+    // TwiceBound - Rise * |a - End| >= 0.
+    Candidates = WhereNonNegative(TLine::Through(End, TwiceBound, Slope > 0 ? -Rise : Rise), Open);
+  }
+  TScan Result;
+  if (!Candidates.Empty())
+    Result = ScanPlans(Task, Candidates, Work);
+  if (!Result.Error) {
+    Result.Error = Overflow;
+    Result.ErrorAt = Open.Last + 1;
+  }
+  return Result;
+}
+
+// The same, in numbers just wide enough for the task's costs.
+TScan ScanWhatMatters(const TTransportTask& Task, TAmount11Range Range, TCheapestPlanWork& Work)
+{
+  const std::array<TCostBits, 4> Costs = {TCostBits(Task.Cost11), TCostBits(Task.Cost12), TCostBits(Task.Cost21),
+                                          TCostBits(Task.Cost22)};
+  const TScale Scale(Costs);
+  if (Scale.Bits <= 4 * 64)
+    return ScanWhatMattersIn<4>(Task, Range, Costs, Scale, Work);
+  if (Scale.Bits <= 8 * 64)
+    return ScanWhatMattersIn<8>(Task, Range, Costs, Scale, Work);
+  if (Scale.Bits <= 20 * 64)
+    return ScanWhatMattersIn<20>(Task, Range, Costs, Scale, Work);
+  return ScanWhatMattersIn<36>(Task, Range, Costs, Scale, Work);  // 2304 bits: costs span at most 2098
+}
+
+} // namespace
+
+unsigned SetCheapestPlanThreads(unsigned Threads) { return ThreadsAllowed.exchange(Threads); }
+
+bool FindCheapestPlan(const TTransportTask& Task, TTransportPlan& Cheapest, TCheapestPlanWork* Work)
+{
+  TCheapestPlanWork Unused;
+  TCheapestPlanWork& Done = Work ? *Work : Unused;
+  const TAmount11Range Range = BalancedAmount11Range(Task);
+  if (Range.Empty())
+    return false;
+  const TScan Result = PlanSearchDetail::FiniteCosts(Task) ? ScanWhatMatters(Task, Range, Done)
+                                                           : ScanPlans(Task, Range, Done);
+  if (Result.Found())
+    Cheapest = Result.Cheapest;
+  if (Result.Error)
+    std::rethrow_exception(Result.Error);
+  return Result.Found();
+}

@@ -1,0 +1,422 @@
+#pragma once
+// What the cheapest-plan tests compare, and the tasks they compare it on.
+//
+//   KeepCheapestOfSearch  the literal reference: SearchPlans with the step
+//                         that keeps the plan when TotalCost <= the kept one's
+//   RunFindCheapestPlan   the function under test, seen the same way
+//   TAdversarialTasks     random tasks with large quantities, mostly short
+//                         Amount11 ranges, and costs chosen to be hard for the
+//                         bound: slopes of a few units in the last place, costs
+//                         one bit apart, negative costs, costs near the double
+//                         limit (totals overflowing part-way), subnormal costs,
+//                         and now and then an infinite or NaN cost
+
+#include "planning/CheapestPlan.h"
+#include "planning/PlanSearch.h"
+#include "platform/Errors.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+#include <utility>
+
+namespace CheapestPlanCases {
+
+enum class TEnding { Completes, Overflow, InvalidOp, Abort };
+
+// The plan kept and how the search ended. Totals compare bit for bit: -0
+// differs from 0, as a user of the raw total could tell them apart.
+struct TKept {
+  bool Found = false;
+  TTransportPlan Plan;  // meaningful when Found
+  TEnding Ending = TEnding::Completes;
+
+  friend bool operator==(const TKept& A, const TKept& B)
+  {
+    if (A.Found != B.Found || A.Ending != B.Ending)
+      return false;
+    return !A.Found || (A.Plan.Amount11 == B.Plan.Amount11 && A.Plan.Amount12 == B.Plan.Amount12 &&
+                        A.Plan.Amount21 == B.Plan.Amount21 && A.Plan.Amount22 == B.Plan.Amount22 &&
+                        std::bit_cast<std::uint64_t>(A.Plan.TotalCost) == std::bit_cast<std::uint64_t>(B.Plan.TotalCost));
+  }
+};
+
+inline std::string CostText(double Value)
+{
+  char Text[64];
+  std::snprintf(Text, sizeof Text, "%.17g [%a]", Value, Value);
+  return Text;
+}
+
+inline std::string TaskText(const TTransportTask& Task)
+{
+  return "task {" + std::to_string(Task.Supply1) + ", " + std::to_string(Task.Supply2) + ", " +
+         std::to_string(Task.Need1) + ", " + std::to_string(Task.Need2) + "} costs " + CostText(Task.Cost11) + ", " +
+         CostText(Task.Cost12) + ", " + CostText(Task.Cost21) + ", " + CostText(Task.Cost22);
+}
+
+inline std::string KeptText(const TKept& Kept)
+{
+  static const char* const Endings[] = {"completes", "EOverflow", "EInvalidOp", "EAbort"};
+  std::string Text = Endings[static_cast<int>(Kept.Ending)];
+  if (Kept.Found)
+    Text += ", plan (" + std::to_string(Kept.Plan.Amount11) + ", " + std::to_string(Kept.Plan.Amount12) + ", " +
+            std::to_string(Kept.Plan.Amount21) + ", " + std::to_string(Kept.Plan.Amount22) + ") " +
+            CostText(Kept.Plan.TotalCost);
+  else
+    Text += ", no plan";
+  return Text;
+}
+
+template <class TRun>
+TKept Outcome(TRun&& Run)
+{
+  TKept Kept;
+  try {
+    Run(Kept);
+  } catch (const EOverflow&) {
+    Kept.Ending = TEnding::Overflow;
+  } catch (const EInvalidOp&) {
+    Kept.Ending = TEnding::InvalidOp;
+  } catch (const EAbort&) {
+    Kept.Ending = TEnding::Abort;
+  }
+  return Kept;
+}
+
+inline TKept KeepCheapestOfSearch(const TTransportTask& Task)
+{
+  return Outcome([&](TKept& Kept) {
+    TTransportPlan Best{-1, 0, 0, 0, std::numeric_limits<double>::infinity()};
+    try {
+      SearchPlans(Task, [&](const TTransportPlan& Plan) {
+        if (Plan.TotalCost <= Best.TotalCost)
+          Best = Plan;
+      });
+    } catch (...) {
+      Kept.Found = Best.Amount11 >= 0;
+      Kept.Plan = Best;
+      throw;
+    }
+    Kept.Found = Best.Amount11 >= 0;
+    Kept.Plan = Best;
+  });
+}
+
+// A plan no search reports, to see that FindCheapestPlan leaves it alone.
+inline constexpr TTransportPlan Untouched{-7, -7, -7, -7, 12345.0};
+
+// FindCheapestPlan as the reference is seen. Its result must agree with what
+// it did to Cheapest: true exactly when a plan was stored.
+inline TKept RunFindCheapestPlan(const TTransportTask& Task, TCheapestPlanWork* Work = nullptr, bool* Consistent = nullptr)
+{
+  TTransportPlan Cheapest = Untouched;
+  bool Returned = false, Completed = false;
+  TKept Kept = Outcome([&](TKept&) {
+    Returned = FindCheapestPlan(Task, Cheapest, Work);
+    Completed = true;
+  });
+  Kept.Found = !(Cheapest == Untouched);
+  if (Kept.Found)
+    Kept.Plan = Cheapest;
+  if (Consistent)
+    *Consistent = !Completed || Returned == Kept.Found;
+  return Kept;
+}
+
+// ---------------------------------------------------------------------------
+
+class TAdversarialTasks {
+public:
+  // One task in LongEvery has a range of 10^6 plans or more.
+  TAdversarialTasks(std::uint64_t Seed, std::uint64_t LongEvery) : Random(Seed), LongEvery(LongEvery) {}
+
+  TTransportTask Next()
+  {
+    TTransportTask Task = Quantities();
+    Costs(Task);
+    return Task;
+  }
+
+  // What the last task's costs were made for ("few ulps", "overflow", ...).
+  const char* Family() const { return FamilyName; }
+
+private:
+  static constexpr std::int64_t Max32 = std::numeric_limits<std::int32_t>::max();
+
+  std::mt19937_64 Random;
+  std::uint64_t LongEvery;
+  const char* FamilyName = "";
+
+  std::uint64_t Below(std::uint64_t Count) { return Random() % Count; }
+  bool OneIn(std::uint64_t Count) { return Below(Count) == 0; }
+  std::int64_t Between(std::int64_t Low, std::int64_t High)
+  {
+    return Low + static_cast<std::int64_t>(Below(static_cast<std::uint64_t>(High - Low + 1)));
+  }
+
+  std::int64_t Short() { return OneIn(3) ? Between(0, 3) : Between(0, 1500); }
+  std::int64_t AnySize()
+  {
+    switch (Below(4)) {
+    case 0:
+      return Between(0, 3);
+    case 1:
+      return Between(0, 3000);
+    case 2:
+      return static_cast<std::int64_t>(Random() >> (33 + Below(31)));  // any width up to 31 bits
+    default:
+      return Max32 - Between(0, 3);
+    }
+  }
+
+  // The plan with the least Amount11 is (Lo, P, Q, R); the range of Amount11
+  // then holds min(P, Q) + min(Lo, R) + 1 plans.
+  TTransportTask Quantities()
+  {
+    std::int64_t Lo, P, Q, R;
+    if (OneIn(LongEvery)) {
+      P = Between(1000000, 3000000);
+      Q = P + AnySize();
+      Lo = Short();
+      R = AnySize();
+    } else {
+      P = Short();
+      Q = AnySize();
+      Lo = Short();
+      R = AnySize();
+    }
+    if (OneIn(2))
+      std::swap(P, Q);
+    if (OneIn(2))
+      std::swap(Lo, R);
+    // Make the four sums fit in 32 bits by lowering the larger of each pair
+    // (which can only shorten the range).
+    for (bool Fits = false; !Fits;) {
+      Fits = true;
+      for (auto [A, B] : {std::pair{&Lo, &P}, std::pair{&Lo, &Q}, std::pair{&P, &R}, std::pair{&Q, &R}})
+        if (*A + *B > Max32) {
+          (*A > *B ? *A : *B) = Max32 - std::min(*A, *B);
+          Fits = false;
+        }
+    }
+    TTransportTask Task;
+    Task.Supply1 = static_cast<std::int32_t>(Lo + P);
+    Task.Supply2 = static_cast<std::int32_t>(Q + R);
+    Task.Need1 = static_cast<std::int32_t>(Lo + Q);
+    Task.Need2 = static_cast<std::int32_t>(P + R);
+    if (OneIn(50))  // unbalanced
+      Task.Need2 = Task.Need2 > 0 ? Task.Need2 - 1 : 1;
+    if (OneIn(80)) {  // one quantity negative
+      std::int32_t* const Quantity[] = {&Task.Supply1, &Task.Supply2, &Task.Need1, &Task.Need2};
+      *Quantity[Below(4)] = OneIn(4) ? std::numeric_limits<std::int32_t>::min() : -static_cast<std::int32_t>(Between(1, 3));
+    }
+    return Task;
+  }
+
+  double Sign(double Value) { return OneIn(2) ? -Value : Value; }
+  // An odd significand of Bits bits, at 2^Exponent.
+  double Significand(int Bits, int Exponent)
+  {
+    const std::uint64_t Odd = (Random() >> (64 - Bits)) | 1 | (std::uint64_t{1} << (Bits - 1));
+    return std::ldexp(static_cast<double>(Odd), Exponent);
+  }
+  int Scale()
+  {
+    switch (Below(5)) {
+    case 0:
+      return static_cast<int>(Between(-1074, -1000));  // subnormal and just above
+    case 1:
+      return static_cast<int>(Between(900, 1023));  // near the top
+    case 2:
+      return static_cast<int>(Between(-1074, 1023));
+    default:
+      return static_cast<int>(Between(-60, 10));
+    }
+  }
+  double Full() { return Sign(Significand(53, Scale() - 52)); }
+  // Steps units in the last place away from Value.
+  static double Ulps(double Value, int Steps)
+  {
+    for (; Steps > 0; --Steps)
+      Value = std::nextafter(Value, HUGE_VAL);
+    for (; Steps < 0; ++Steps)
+      Value = std::nextafter(Value, -HUGE_VAL);
+    return Value;
+  }
+  int SmallSteps() { return static_cast<int>(Between(-3, 3)); }
+  static double Finite(double Value)
+  {
+    return std::isfinite(Value) ? Value : std::copysign(DBL_MAX, Value);
+  }
+
+  void Costs(TTransportTask& Task)
+  {
+    std::array<double, 4> C{};
+    switch (Below(11)) {
+    case 0: {
+      FamilyName = "typed";
+      for (double& Cost : C)
+        Cost = static_cast<double>(Between(-1000, 1000)) / (OneIn(2) ? 10.0 : OneIn(2) ? 100.0 : 1.0);
+      break;
+    }
+    case 1: {
+      FamilyName = "few ulps, one value";
+      const double X = Full();
+      for (double& Cost : C)
+        Cost = Ulps(X, SmallSteps());
+      break;
+    }
+    case 2: {
+      FamilyName = "few ulps, two values";
+      const double X = Full(), Y = OneIn(2) ? Full() : Sign(Significand(53, static_cast<int>(Between(-60, 10))));
+      C = {X, Y, Ulps(X, SmallSteps()), Ulps(Y, SmallSteps())};
+      if (OneIn(2))
+        std::swap(C[1], C[2]);
+      break;
+    }
+    case 3: {
+      FamilyName = "last bit";
+      const double X = Full();
+      for (double& Cost : C)
+        Cost = OneIn(2) ? X : std::nextafter(X, HUGE_VAL);
+      break;
+    }
+    case 4: {
+      FamilyName = "overflow part-way";
+      // Costs Weight_i * Z, with Z chosen so that some plan's total is near
+      // the largest double.
+      const TAmount11Range Range = BalancedAmount11Range(Task);
+      std::array<double, 4> Weight{};
+      for (double& W : Weight)
+        W = OneIn(2) ? static_cast<double>(Between(-2, 2)) : Sign(Significand(53, -53));
+      const std::int64_t At = Range.Empty() ? 0 : Range.First + Between(0, Range.Count() - 1);
+      const double Amounts[] = {static_cast<double>(At), static_cast<double>(Task.Supply1 - At),
+                                static_cast<double>(Task.Need1 - At),
+                                static_cast<double>(std::int64_t{Task.Need2} - Task.Supply1 + At)};
+      double Unit = 0;
+      for (std::size_t I = 0; I < 4; ++I)
+        Unit += Amounts[I] * Weight[I];
+      if (Unit == 0)
+        Unit = 1;
+      const double Nudge = OneIn(3) ? 0 : std::ldexp(Sign(1.0), -static_cast<int>(Between(20, 64)));
+      const double Z = std::min(DBL_MAX / std::fabs(Unit) * (1 + Nudge), DBL_MAX);
+      for (std::size_t I = 0; I < 4; ++I)
+        C[I] = Finite(Weight[I] * Z);
+      break;
+    }
+    case 5: {
+      FamilyName = "subnormal";
+      for (double& Cost : C)
+        Cost = OneIn(5) ? (OneIn(2) ? 0.0 : -0.0)
+                        : Sign(std::ldexp(static_cast<double>(Random() >> (12 + Below(52))), -1074));
+      if (OneIn(4))
+        C[Below(4)] = Sign(Significand(53, -1022 - 52 + static_cast<int>(Below(30))));
+      break;
+    }
+    case 6: {
+      FamilyName = "exact ties";
+      const int Exponent = OneIn(2) ? static_cast<int>(Between(-8, 0)) : static_cast<int>(Between(-1060, 900));
+      for (int I = 0; I < 3; ++I)
+        C[static_cast<std::size_t>(I)] = std::ldexp(static_cast<double>(Between(-255, 255)), Exponent);
+      C[3] = C[1] + C[2] - C[0];  // exact: few bits at one scale
+      if (OneIn(3))
+        C[3] = Ulps(C[3], OneIn(2) ? 1 : -1);
+      break;
+    }
+    case 7: {
+      FamilyName = "near exact";
+      if (OneIn(2)) {
+        const int Bits = static_cast<int>(Between(28, 38));
+        const int Exponent = static_cast<int>(Between(-40, 20));
+        for (double& Cost : C)
+          Cost = Sign(Significand(Bits, Exponent - static_cast<int>(Below(4))));
+        if (OneIn(2))
+          C[3] = C[1] + C[2] - C[0];
+        break;
+      }
+      // Whole multiples of one grain, with no slope, whose magnitudes reach
+      // about 2^64 grains: products and sums exact, or just not.
+      const std::int64_t Amounts = std::int64_t{std::max(Task.Supply1, 0)} + std::max(Task.Supply2, 0) + 1;
+      const int Width = static_cast<int>(std::bit_width(static_cast<std::uint64_t>(Amounts)));
+      const int Bits = std::clamp(64 - Width + static_cast<int>(Between(-2, 1)), 1, 51);
+      const int Grain = static_cast<int>(Between(-40, 0));
+      std::array<std::int64_t, 4> Multiple{};
+      for (int I = 0; I < 3; ++I)
+        Multiple[static_cast<std::size_t>(I)] = static_cast<std::int64_t>(Random() >> (64 - Bits)) * (OneIn(3) ? -1 : 1);
+      Multiple[3] = Multiple[1] + Multiple[2] - Multiple[0];
+      for (std::size_t I = 0; I < 4; ++I)
+        C[I] = std::ldexp(static_cast<double>(Multiple[I]), Grain);
+      break;
+    }
+    case 10: {
+      FamilyName = "overflow by rounding";
+      // Costs (X, X', Z, Z): E(a) = Supply1 X' + Supply2 Z + a (X - X'), with
+      // Z solved so that E at a chosen plan lies within 2^-61 of the
+      // overflow threshold H = DBL_MAX + 2^970, where the rounding of the
+      // sums decides; with X' = X every plan's E is that one.
+      const TAmount11Range Range = BalancedAmount11Range(Task);
+      if (Range.Empty() || Task.Supply1 <= 0 || Task.Supply2 <= 0) {
+        C = {DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX};
+        break;
+      }
+      const double Supply1 = Task.Supply1, Supply2 = Task.Supply2;
+      const double X = Ulps(DBL_MAX * (1 - 0x1p-12) / Supply1, static_cast<int>(Between(-100, 100)));
+      const double OtherX = Ulps(X, SmallSteps());
+      const double At = static_cast<double>(Range.First + Between(0, Range.Count() - 1));
+      const double Near = std::ldexp(static_cast<double>(Between(-1024, 1024)), -71);  // within 2^-61
+      // H (1 + Near) - Supply1 X' - At (X - X'), with Supply1 X' split exactly.
+      const double Product = Supply1 * OtherX, ProductError = std::fma(Supply1, OtherX, -Product);
+      const double Rest = (DBL_MAX - Product) + (0x1p970 + Near * DBL_MAX - ProductError - At * (X - OtherX));
+      const double Z = Rest / Supply2;
+      C = {X, OtherX, Z, Z};
+      if (OneIn(2))
+        for (double& Cost : C)
+          Cost = -Cost;
+      Store(Task, C);
+      return;
+    }
+    case 8: {
+      FamilyName = "mixed magnitudes";
+      for (double& Cost : C)
+        Cost = Sign(Significand(static_cast<int>(Between(1, 53)), static_cast<int>(Between(-20, 0))));
+      C[Below(4)] = Sign(std::ldexp(Significand(53, -52), static_cast<int>(OneIn(2) ? Between(60, 1000) : Between(-1074, -200))));
+      break;
+    }
+    default: {
+      FamilyName = "special values";
+      static constexpr double Special[] = {0.0, -0.0, 1.0, -1.0, 0.5, 0.1, DBL_MIN, -DBL_MIN, DBL_TRUE_MIN,
+                                           -DBL_TRUE_MIN, DBL_MAX, -DBL_MAX, DBL_MAX / 2, 0x1p-1022 * 3, 1e308, 2.5,
+                                           // which the entries cannot give, but the search takes
+                                           HUGE_VAL, -HUGE_VAL, std::numeric_limits<double>::quiet_NaN()};
+      for (double& Cost : C)
+        Cost = Special[Below(std::size(Special))];
+      break;
+    }
+    }
+    if (OneIn(4)) {
+      double& Flipped = C[Below(4)];
+      Flipped = -Flipped;
+    }
+    if (OneIn(8))
+      std::shuffle(C.begin(), C.end(), Random);
+    Store(Task, C);
+  }
+
+  static void Store(TTransportTask& Task, const std::array<double, 4>& C)
+  {
+    Task.Cost11 = C[0];
+    Task.Cost12 = C[1];
+    Task.Cost21 = C[2];
+    Task.Cost22 = C[3];
+  }
+};
+
+} // namespace CheapestPlanCases

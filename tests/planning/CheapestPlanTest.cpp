@@ -1,0 +1,407 @@
+// FindCheapestPlan against keeping the cheapest of SearchPlans' reports.
+
+#include "planning/CheapestPlan.h"
+#include "platform/LongWork.h"
+#include "tests/planning/CheapestPlanCases.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace CheapestPlanCases;
+
+namespace CheapestPlanCases {
+void PrintTo(const TKept& Kept, std::ostream* Out) { *Out << KeptText(Kept); }
+} // namespace CheapestPlanCases
+
+namespace {
+
+constexpr std::int32_t Max32 = std::numeric_limits<std::int32_t>::max();
+constexpr double Inf = std::numeric_limits<double>::infinity();
+
+TKept Kept(std::int32_t A11, std::int32_t A12, std::int32_t A21, std::int32_t A22, double Total,
+           TEnding Ending = TEnding::Completes)
+{
+  return {true, {A11, A12, A21, A22, Total}, Ending};
+}
+const TKept NoPlan{};
+const TKept OverflowAtFirstPlan{false, {}, TEnding::Overflow};
+
+// Runs FindCheapestPlan and the reference on Task; on a difference, says so
+// with the task.
+::testing::AssertionResult SameAsReference(const TTransportTask& Task)
+{
+  bool Consistent = true;
+  const TKept Actual = RunFindCheapestPlan(Task, nullptr, &Consistent);
+  const TKept Expected = KeepCheapestOfSearch(Task);
+  if (!(Actual == Expected))
+    return ::testing::AssertionFailure() << TaskText(Task) << "\n  reference: " << KeptText(Expected)
+                                         << "\n  found:     " << KeptText(Actual);
+  if (!Consistent)
+    return ::testing::AssertionFailure() << TaskText(Task) << ": the result disagrees with what was stored";
+  return ::testing::AssertionSuccess();
+}
+
+// Restores the default thread count and clears a stop request, whatever a
+// test did.
+class CheapestPlan : public ::testing::Test {
+protected:
+  void TearDown() override
+  {
+    SetCheapestPlanThreads(0);
+    ClearLongWorkStop();
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Worked cases.
+
+struct TCase {
+  const char* Name;
+  TTransportTask Task;
+  TKept Expected;
+};
+
+void PrintTo(const TCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+// clang-format off
+const TCase Cases[] = {
+  // Name                             Supply1 Supply2 Need1  Need2   Cost11   Cost12   Cost21   Cost22
+  {"CheapestIsNotTheLast",            {3,     2,      4,     1,      5,       1,       1,       5},
+   Kept(2, 1, 2, 0, 13)},
+  {"EqualTotalsKeepTheLater",         {1,     1,      1,     1,      1.5,     1.5,     1.5,     1.5},
+   Kept(1, 0, 0, 1, 3)},
+  {"NegativeZeroTotal",               {1,     1,      1,     1,      -0.0,    -0.0,    -0.0,    -0.0},
+   Kept(1, 0, 0, 1, -0.0)},
+  {"AllZeroQuantities",               {0,     0,      0,     0,      7.25,    -3,      1e300,   2},
+   Kept(0, 0, 0, 0, 0)},
+  {"Unbalanced",                      {5,     5,      5,     6,      1,       1,       1,       1},      NoPlan},
+  {"NegativeSupply",                  {-1,    3,      1,     1,      1,       1,       1,       1},      NoPlan},
+  {"NegativeNeed",                    {2,     0,      3,     -1,     1,       1,       1,       1},      NoPlan},
+  {"OverflowAfterTheCheapest",        {1,     1,      1,     1,      1e308,   1,       1,       1e308},
+   Kept(0, 1, 1, 0, 2, TEnding::Overflow)},
+  {"OverflowAtTheFirstPlan",          {1,     1,      1,     1,      1,       1e308,   1e308,   1},      OverflowAtFirstPlan},
+  // The total just below half an ulp past DBL_MAX rounds to it; at half an ulp it overflows.
+  {"TotalRoundingToMaxIsNoOverflow",  {1,     1,      1,     1,      -DBL_MAX, 0,      0,       -0x1p969},
+   Kept(1, 0, 0, 1, -DBL_MAX)},
+  {"TotalAtHalfUlpPastMaxOverflows",  {1,     1,      1,     1,      -DBL_MAX, 0,      0,       -0x1p970},
+   Kept(0, 1, 1, 0, 0, TEnding::Overflow)},
+  // Overflow part-way: totals A11 * DBL_MAX / 8 pass the largest double at 9.
+  {"OverflowPartWayKeepsTheEarlier",  {10,    10,     10,    10,     -DBL_MAX / 16, 0, 0,       -DBL_MAX / 16},
+   Kept(8, 2, 2, 8, -DBL_MAX, TEnding::Overflow)},
+  // Costs the entries cannot give: an infinite total is kept like any other,
+  // and 0 * inf is an invalid operation at that plan.
+  {"InfiniteTotal",                   {1,     0,      1,     0,      Inf,     1,       1,       1},
+   Kept(1, 0, 0, 0, Inf)},
+  {"InfiniteCostOnAnEmptyRoute",      {1,     1,      1,     1,      1,       1,       1,       Inf},
+   {false, {}, TEnding::InvalidOp}},
+  {"NaNAfterAnInfiniteTotal",         {2,     2,      3,     1,      1,       Inf,     1,       1},
+   Kept(1, 1, 2, 0, Inf, TEnding::InvalidOp)},
+  {"WidestTaskCheapestFirst",         {Max32, Max32,  Max32, Max32,  5,       1,       1,       5},
+   Kept(0, Max32, Max32, 0, 4294967294.0)},
+  {"WidestTaskCheapestLast",          {Max32, Max32,  Max32, Max32,  0.1,     0.7,     0.3,     0.2},
+   Kept(Max32, 0, 0, Max32, 0x1.33333330ccccdp+29)},
+  {"WidestTaskAllEqual",              {Max32, Max32,  Max32, Max32,  1.5,     1.5,     1.5,     1.5},
+   Kept(Max32, 0, 0, Max32, 6442450941.0)},
+};
+// clang-format on
+
+class CheapestPlanCase : public ::testing::TestWithParam<TCase> {};
+
+TEST_P(CheapestPlanCase, KeepsThisPlanAndEndsSo)
+{
+  const TCase& Case = GetParam();
+  bool Consistent = true;
+  EXPECT_EQ(Case.Expected, RunFindCheapestPlan(Case.Task, nullptr, &Consistent)) << TaskText(Case.Task);
+  EXPECT_TRUE(Consistent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CheapestPlanCase, ::testing::ValuesIn(Cases),
+                         [](const ::testing::TestParamInfo<TCase>& Info) { return std::string(Info.param.Name); });
+
+// The table's expectations are the reference's, where it is affordable.
+TEST(CheapestPlanTable, AgreesWithTheReferenceOnTheShortRows)
+{
+  for (const TCase& Case : Cases) {
+    if (Case.Task.Supply1 < 1000) {
+      EXPECT_EQ(Case.Expected, KeepCheapestOfSearch(Case.Task)) << Case.Name;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// How many plans it looks at.
+
+struct TWorkCase {
+  const char* Name;
+  TTransportTask Task;
+  std::int64_t Evaluated;
+};
+
+TEST(CheapestPlanWork, TheBoundOrExactTiesLeaveOnePlan)
+{
+  // clang-format off
+  const TWorkCase WorkCases[] = {
+    {"clear rise",          {Max32, Max32, Max32, Max32, 5,   1,   1,   5},   1},
+    {"clear fall",          {Max32, Max32, Max32, Max32, 0.1, 0.7, 0.3, 0.2}, 1},
+    {"exact ties",          {Max32, Max32, Max32, Max32, 1.5, 1.5, 1.5, 1.5}, 1},
+    {"exact ties, offset",  {Max32, 10,    1000,  Max32 - 990, 0.25, -3, 7, 3.75}, 1},
+    {"every total rounds",  {100000, 100000, 100000, 100000, 0.1, 0.1, 0.1, 0.1}, 100001},
+  };
+  // clang-format on
+  for (const TWorkCase& Case : WorkCases) {
+    TCheapestPlanWork Work;
+    RunFindCheapestPlan(Case.Task, &Work);
+    EXPECT_EQ(Case.Evaluated, Work.Evaluated) << Case.Name;
+  }
+}
+
+TEST(CheapestPlanWork, AnOverflowPartWayIsFoundWithoutScanningUpToIt)
+{
+  // Totals about -2e303 * Amount11 overflow from about 89885 on; the plans
+  // after the first that surely overflows are never asked for, nor those
+  // that surely do not, whichever way the totals run.
+  for (const double Sign : {1.0, -1.0}) {
+    const TTransportTask Task{1000000, 1000000, 1000000, 1000000, Sign * -1e303, Sign * -1, Sign * -1, Sign * -1e303};
+    TCheapestPlanWork Work;
+    const TKept Found = RunFindCheapestPlan(Task, &Work);
+    EXPECT_EQ(KeepCheapestOfSearch(Task), Found);
+    EXPECT_EQ(TEnding::Overflow, Found.Ending);
+    EXPECT_LT(Work.Evaluated, 10) << Sign;
+  }
+}
+
+TEST(CheapestPlanWork, ASlopeBelowTheDoubleGrainLeavesAFewThousandPlans)
+{
+  // Costs of 31 bits: every product and sum is exact, the totals rise by
+  // 2^-30 a plan, and the rounding to double (grain 2^-21 here) ties the
+  // first 257 of them; half a grain up, at 256, ties to even, so that plan is
+  // kept.
+  const TTransportTask Task{Max32, Max32, Max32, Max32, 1 + 0x1p-30, 1, 1, 1};
+  TCheapestPlanWork Work;
+  EXPECT_EQ(Kept(256, Max32 - 256, Max32 - 256, 256, 4294967294.0), RunFindCheapestPlan(Task, &Work));
+  EXPECT_LT(Work.Evaluated, 5000);
+}
+
+// The analysis counts in numbers as wide as the costs need: a cost 1.5 * 2^High
+// on one route and 2^Low on the others, for every span of bits the costs can
+// have. The answer is known: the plan at the cheap end, with total
+// 2 * 2147483647 * 2^Low; and the bound must leave it alone.
+TEST(CheapestPlanWork, CostsOfEverySpanAreAnalysedExactly)
+{
+  std::vector<std::pair<int, int>> Spans;  // Low, High
+  for (int Width = 1; Width <= 2024; ++Width) {
+    const int Low = std::max(-1074, std::min(-40, 950 - Width) - Width % 7);
+    Spans.emplace_back(Low, Low + Width);
+  }
+  for (int Low = -1074; Low <= -60; ++Low)  // totals that overflow part-way
+    Spans.emplace_back(Low, 1000);
+  for (const auto& [Low, High] : Spans) {
+    const double Small = std::ldexp(1.0, Low), Large = std::ldexp(1.5, High);
+    const double Total = std::ldexp(2.0 * Max32, Low);
+    const bool Overflows = High > 990;
+    TCheapestPlanWork Work;
+    const TTransportTask Rising{Max32, Max32, Max32, Max32, Large, Small, Small, Small};
+    EXPECT_EQ(Kept(0, Max32, Max32, 0, Total, Overflows ? TEnding::Overflow : TEnding::Completes),
+              RunFindCheapestPlan(Rising, &Work))
+        << TaskText(Rising);
+    EXPECT_LE(Work.Evaluated, 4) << TaskText(Rising);
+    const TTransportTask Falling{Max32, Max32, Max32, Max32, Small, Large, Small, Small};
+    if (!Overflows) {
+      Work = {};
+      EXPECT_EQ(Kept(Max32, 0, 0, Max32, Total), RunFindCheapestPlan(Falling, &Work)) << TaskText(Falling);
+      EXPECT_LE(Work.Evaluated, 4) << TaskText(Falling);
+    } else {
+      EXPECT_EQ(OverflowAtFirstPlan, RunFindCheapestPlan(Falling)) << TaskText(Falling);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Against the reference.
+
+// clang-format off
+const double CostSets[][4] = {
+  {5, 1, 1, 5},
+  {1.5, 1.5, 1.5, 1.5},
+  {0.1, 0.1, 0.1, 0.1},
+  {0.1, 0.2, 0.3, 0.4},
+  {0.1, -2.7, 3.3333333333333335, 1e-3},
+  {-0.0, 0x1.fffffffffffffp-1, -0x1.0000000000001p+0, 0x1p-60},
+  {-0.0, -0.0, -0.0, -0.0},
+  {0.0, -0.0, -0.0, 0.0},
+  {1, 0x1.0000000000001p+0, 0x1.0000000000001p+0, 1},
+  {1, 0x1.0000000000001p+0, 1, 0x1.0000000000002p+0},
+  {0x1p64, 1, -0x1p64, 0},
+  {1, 0x1p-54, 0x1p-54, 0},
+  {1e308, -1e308, 0.3, 7},
+  {DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX},
+  {DBL_MAX / 4, DBL_MAX / 4, DBL_MAX / 4, DBL_MAX / 4},
+  {-DBL_MAX / 6, DBL_MAX / 5, -DBL_MAX / 7, DBL_MAX / 8},
+  {0x1.fffffffffffffp1021, 0x1.ffffffffffffep1021, 0x1.ffffffffffffep1021, 0x1.fffffffffffffp1021},
+  {DBL_TRUE_MIN, 0, DBL_TRUE_MIN, 2 * DBL_TRUE_MIN},
+  {DBL_TRUE_MIN, -DBL_TRUE_MIN, DBL_MIN, -DBL_MIN},
+  {0x1.8p-1070, 0x1p-1073, -0x1p-1074, 0},
+  {3, 1, 1, 3},
+  {-1, 1, 1, -1},
+  {2, 7, -5, 0},
+  {1e-300, 1e300, 1e-300, 1e300},
+};
+// clang-format on
+
+TEST(CheapestPlanDifferential, EverySmallTaskUnderManyCostSets)
+{
+  std::vector<std::array<double, 4>> Sets;
+  for (const auto& Costs : CostSets)
+    Sets.push_back({Costs[0], Costs[1], Costs[2], Costs[3]});
+  // And as many more from the adversarial families.
+  TAdversarialTasks Random(4242, 1000000);
+  while (Sets.size() < 2 * std::size(CostSets)) {
+    const TTransportTask Task = Random.Next();
+    Sets.push_back({Task.Cost11, Task.Cost12, Task.Cost21, Task.Cost22});
+  }
+  for (const auto& Costs : Sets)
+    for (std::int32_t Supply1 = -2; Supply1 <= 6; ++Supply1)
+      for (std::int32_t Supply2 = -2; Supply2 <= 6; ++Supply2)
+        for (std::int32_t Need1 = -2; Need1 <= 6; ++Need1)
+          for (std::int32_t Need2 = -2; Need2 <= 6; ++Need2) {
+            const TTransportTask Task{Supply1, Supply2, Need1, Need2, Costs[0], Costs[1], Costs[2], Costs[3]};
+            ASSERT_TRUE(SameAsReference(Task));
+          }
+}
+
+TEST(CheapestPlanDifferential, RandomAdversarialTasksWithLargeQuantities)
+{
+  constexpr int Count = 100000;
+  TAdversarialTasks Random(20250101, 2000);
+  std::map<std::string, int> Overflowed, Balanced;
+  int Long = 0;
+  for (int Round = 0; Round < Count; ++Round) {
+    const TTransportTask Task = Random.Next();
+    const TKept Expected = KeepCheapestOfSearch(Task);
+    bool Consistent = true;
+    const TKept Actual = RunFindCheapestPlan(Task, nullptr, &Consistent);
+    ASSERT_EQ(Expected, Actual) << "task " << Round << " (" << Random.Family() << "): " << TaskText(Task);
+    ASSERT_TRUE(Consistent) << TaskText(Task);
+    const TAmount11Range Range = BalancedAmount11Range(Task);
+    Balanced[Random.Family()] += !Range.Empty();
+    Overflowed[Random.Family()] += Expected.Ending == TEnding::Overflow && Expected.Found;
+    Long += Range.Count() >= 1000000;
+  }
+  // The generator must keep making what the test is for.
+  EXPECT_GT(Long, 10);
+  EXPECT_GT(Overflowed["overflow part-way"], 500);
+  for (const auto& [Family, Tasks] : Balanced)
+    EXPECT_GT(Tasks, Count / 20) << Family;
+}
+
+// ---------------------------------------------------------------------------
+// The search over a part of the plans, which every scan goes through.
+
+struct TReports {
+  std::vector<TTransportPlan> Plans;
+  TEnding Ending = TEnding::Completes;
+};
+
+template <class TSearch>
+TReports Reports(TSearch&& Search)
+{
+  TReports Result;
+  const TKept Ended = Outcome([&](TKept&) { Search([&](const TTransportPlan& Plan) { Result.Plans.push_back(Plan); }); });
+  Result.Ending = Ended.Ending;
+  return Result;
+}
+
+TEST(SearchPlanRange, ReportsThePartOfTheSearchWithItsError)
+{
+  // clang-format off
+  const TTransportTask Tasks[] = {
+    {300, 310, 290, 320, 0.1, -2.7, 1.0 / 3, 1e-3},                  // 291 plans, several blocks
+    {150, 150, 150, 150, DBL_MAX / 199, 0, 0, DBL_MAX / 199},        // overflow at plan 100
+    {2, 2, 3, 1, 1, Inf, 1, 1},                                      // an infinite total, then NaN
+  };
+  // clang-format on
+  for (const TTransportTask& Task : Tasks) {
+    const TReports Whole = Reports([&](auto&& Step) { SearchPlans(Task, Step); });
+    const TAmount11Range Range = BalancedAmount11Range(Task);
+    for (const auto& [First, Last] : {std::pair{Range.First, Range.Last}, std::pair{Range.First + 1, Range.Last},
+                                      std::pair{Range.First + 31, Range.First + 64}, std::pair{Range.Last, Range.Last},
+                                      std::pair{Range.First + 99, Range.First + 140}}) {
+      if (First > Range.Last)
+        continue;
+      const TAmount11Range Part{First, std::min(Last, Range.Last)};
+      const TReports Found = Reports([&](auto&& Step) { SearchPlanRange(Task, Part, Step); });
+      // The whole search's reports from First on, up to Last or its error.
+      TReports Expected;
+      const std::size_t Skip = static_cast<std::size_t>(Part.First - Range.First);
+      for (std::size_t I = Skip; I < Whole.Plans.size() && Whole.Plans[I].Amount11 <= Part.Last; ++I)
+        Expected.Plans.push_back(Whole.Plans[I]);
+      const std::int64_t Reached = Range.First + static_cast<std::int64_t>(Whole.Plans.size());
+      Expected.Ending = Reached <= Part.Last ? Whole.Ending : TEnding::Completes;
+      if (Reached < Part.First)
+        Expected.Plans.clear();
+      EXPECT_EQ(Expected.Plans, Found.Plans) << "plans " << Part.First << ".." << Part.Last << " of " << TaskText(Task);
+      EXPECT_EQ(Expected.Ending, Found.Ending) << "plans " << Part.First << ".." << Part.Last << " of " << TaskText(Task);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Split across threads.
+
+// All quantities Q = 2^22: E(a) = Q C + Q D + a S crosses the overflow
+// threshold H at a = Q/2, with S so small against the rounding bound that
+// about 2^21 plans around it may or may not overflow: those are all looked
+// at, in parts, and the first that overflows decides.
+TTransportTask OverflowAcrossManyPlans(bool Negative)
+{
+  const double C = 0x1p1002 - 0x1p950, D = 191 * 0x1p942, S = 0x1p943;
+  const double Sign = Negative ? -1 : 1;
+  return {1 << 22, 1 << 22, 1 << 22, 1 << 22, Sign * C, Sign * C, Sign * D, Sign * (D + S)};
+}
+
+TEST_F(CheapestPlan, SplitAcrossThreadsGivesTheSameAnswer)
+{
+  // clang-format off
+  const TTransportTask Tasks[] = {
+    {3000000, 3000000, 3000000, 3000000, 0.1, 0.1, 0.1, 0.1},       // totals differ only by rounding
+    {2500000, 2600000, 2400000, 2700000, 0.1, 0.2, 0.3, 0.4},       // a slope far inside the bound
+    {1100000, 1100000, 1100000, 1100000, 1, 0x1.0000000000001p+0, 1, 0x1.0000000000001p+0},
+    OverflowAcrossManyPlans(false),
+    OverflowAcrossManyPlans(true),
+  };
+  // clang-format on
+  for (const TTransportTask& Task : Tasks) {
+    const TKept Expected = KeepCheapestOfSearch(Task);
+    for (unsigned Threads : {1u, 2u, 3u, 8u}) {
+      SetCheapestPlanThreads(Threads);
+      TCheapestPlanWork Work;
+      EXPECT_EQ(Expected, RunFindCheapestPlan(Task, &Work)) << Threads << " threads, " << TaskText(Task);
+      EXPECT_EQ(Threads, Work.Threads) << TaskText(Task);
+    }
+  }
+  const TKept Overflowing = KeepCheapestOfSearch(OverflowAcrossManyPlans(false));
+  EXPECT_EQ(TEnding::Overflow, Overflowing.Ending);
+  EXPECT_TRUE(Overflowing.Found);
+}
+
+TEST_F(CheapestPlan, StopRequestRaisesAbortAndLeavesThePlan)
+{
+  const TTransportTask Task{Max32, Max32, Max32, Max32, 0.1, 0.1, 0.1, 0.1};
+  for (unsigned Threads : {1u, 4u}) {
+    SetCheapestPlanThreads(Threads);
+    RequestLongWorkStop();
+    TTransportPlan Cheapest = Untouched;
+    EXPECT_THROW(FindCheapestPlan(Task, Cheapest), EAbort) << Threads << " threads";
+    EXPECT_EQ(Untouched, Cheapest);
+  }
+}
+
+} // namespace
