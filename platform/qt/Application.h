@@ -54,7 +54,11 @@ public:
   // Qt's own translation for the user's language, reads the regional decimal
   // separator, registers the layouts' faces, and installs the event
   // dispatcher and the long work runner. Once per process; later calls do
-  // nothing.
+  // nothing. Without a display (none named, or the one named refuses) the
+  // window cannot open: the error says so, in Russian under a Russian
+  // locale, in English otherwise; and where Qt has already failed to reach
+  // the display the line is written here and the process ends with status 1,
+  // as main ends it for an error at start.
   void Initialize();
   bool Initialized() const noexcept;
 
