@@ -199,6 +199,7 @@ void TApplication::Initialize()
   State->Application->installEventFilter(State->RegionalSettings.get());
 
   RegisterFormFonts();
+  RegisterFormAccessibility();
   if (QFile::exists(QStringLiteral(":/icons/MAINICON.svg")))
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.svg")));
 

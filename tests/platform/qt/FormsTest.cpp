@@ -10,6 +10,7 @@
 #include "platform/qt/Forms.h"
 #include "tests/platform/qt/QtTestSupport.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
@@ -356,6 +357,19 @@ private slots:
     QCOMPARE(InsideClicks, 1);
     Button->Click();
     QCOMPARE(Clicks, 1);
+  }
+
+  // A screen reader names the window by its caption and knows it for one.
+  void FormIsAWindowNamedByItsCaption()
+  {
+    TTestForm* Form = nullptr;
+    Application->CreateForm(Form);
+    const std::unique_ptr<TTestForm> Owned(Form);
+    Form->SetCaption("Задача");
+    QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(Form);
+    QVERIFY(Accessible);
+    QCOMPARE(Accessible->role(), QAccessible::Window);
+    QCOMPARE(Accessible->text(QAccessible::Name), QStringLiteral("Задача"));
   }
 
   void FirstFormIsMainUntilFreed()
