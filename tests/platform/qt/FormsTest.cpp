@@ -286,7 +286,9 @@ private slots:
     bool RunningInside = false;
     Other->OnClick = [&](TObject*) { ++OtherClicks; };
     Button->OnClick = [&](TObject*) {
-      ++Clicks;
+      // Without the gate the click inside would recurse until the stack ends.
+      if (++Clicks > 1)
+        return;
       RunningInside = Application->CommandRunning();
       Button->Click();
       Other->Click();
