@@ -101,7 +101,8 @@ wait_for 30 sh -c 'xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -q "windo
 
 # --- the buses: a session bus, and on it AT-SPI's launcher, which starts the
 # accessibility bus that screen readers and programs meet on.
-eval "$(dbus-launch --sh-syntax 2>"$work/dbus.log" </dev/null)" || fail "no session bus: $(cat "$work/dbus.log")"
+eval "$(dbus-launch --sh-syntax 2>"$work/dbus.log" </dev/null)"
+[ -n "${DBUS_SESSION_BUS_PID:-}" ] || fail "no session bus: $(cat "$work/dbus.log")"
 pids+=("$DBUS_SESSION_BUS_PID")
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 </dev/null &
 pids+=($!)
