@@ -81,14 +81,14 @@ QString ShownText(QWidget* Control)
                                                   .arg(Actual_, Expected_)));                      \
   } while (false)
 
-// The objects that the interface reports in Relation to it.
-QList<QObject*> Related(QAccessibleInterface* Interface, QAccessible::Relation Relation)
+// The names of the controls that the interface reports in Relation to it.
+QStringList Related(QAccessibleInterface* Interface, QAccessible::Relation Relation)
 {
-  QList<QObject*> Objects;
+  QStringList Names;
   for (const auto& [Other, Kind] : Interface->relations(Relation))
     if (Kind & Relation)
-      Objects.append(Other->object());
-  return Objects;
+      Names.append(Other->object() ? Other->object()->objectName() : QStringLiteral("(no object)"));
+  return Names;
 }
 
 // The five result labels.
@@ -131,12 +131,10 @@ class TAccessibleNamesTest : public QObject {
     COMPARE_TEXT(Interface->text(QAccessible::Name), Name);
     COMPARE_TEXT(Interface->text(QAccessible::Description), Row.Description);
 
-    const QList<QObject*> Want = Caption ? QList<QObject*>{Caption} : QList<QObject*>{};
-    QCOMPARE(Related(Interface, QAccessible::Label), Want);
+    QCOMPARE(Related(Interface, QAccessible::Label), Caption ? QStringList{Row.LabelledBy} : QStringList{});
     // The other way round, as the caption reports it (LABEL_FOR over AT-SPI).
     if (Caption)
-      QCOMPARE(Related(QAccessible::queryAccessibleInterface(Caption), QAccessible::Labelled),
-               QList<QObject*>{Control});
+      QCOMPARE(Related(QAccessible::queryAccessibleInterface(Caption), QAccessible::Labelled), QStringList{Row.Control});
   }
 
 private slots:
