@@ -105,6 +105,8 @@ private slots:
     QVERIFY(Form->Caption1 && Form->Entry1 && Form->Note && Form->Go);
     QCOMPARE(Form->Caption1->Caption(), std::string("Подпись"));
     QCOMPARE(Form->Note->Lines(), (std::vector<std::string>{"first ", "  second"}));
+    // The caption names a control stored after it.
+    QCOMPARE(Form->Caption1->buddy(), static_cast<QWidget*>(Form->Entry1));
     QTest::mouseClick(Form->Go, Qt::LeftButton);
     QCOMPARE(Form->Clicks, 1);
     QCOMPARE(Form->LastSender, static_cast<TObject*>(Form->Go));
@@ -190,6 +192,11 @@ private slots:
                                    << "TestForm: Caption1: unknown font style 'fsShadow'";
     QTest::newRow("zero font height") << "<number>-21</number>" << "<number>0</number>"
                                       << "TestForm: Caption1: font height 0";
+    QTest::newRow("buddy names no control") << "<cstring>Entry1</cstring>" << "<cstring>Entry9</cstring>"
+                                            << "TestForm: Caption1.buddy names 'Entry9', which is not a control of the form";
+    QTest::newRow("buddy on a control that is no label")
+        << "<property name=\"OnClick\"" << "<property name=\"buddy\"><cstring>Note</cstring></property><property name=\"OnClick\""
+        << "TestForm: Go has a buddy, which only a label can have";
     QTest::newRow("not a layout") << "<ui version=\"4.0\">" << "<iu version=\"4.0\">" << "could not be read";
   }
 
