@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # The main window as a screen reader gets it over the AT-SPI bus.
 #   screen-reader.py check TABLE LAYOUT [--solved]
-#       compares every control's role, name, description and the caption it
-#       is labelled by with TABLE (tests/support/accessible-names.txt); exits
+#       checks that the window is a frame named by its caption, and compares
+#       every control's role, name, description and the caption it is
+#       labelled by with TABLE (tests/support/accessible-names.txt); exits
 #       1 naming each difference. --solved: the result labels show an answer,
 #       so each is heard as its number; without it they are empty and their
 #       captions name them.
@@ -113,6 +114,13 @@ def check(table_path, layout_path, solved):
     controls = read_layout(layout_path)
     window = Window(controls)
     wrong = []
+    # The window itself: a frame, named by its caption.
+    form = ElementTree.parse(layout_path).getroot().find("widget")
+    caption = form.findtext("property[@name='windowTitle']/string") or ""
+    if window.window.getRole() != pyatspi.ROLE_FRAME:
+        wrong.append(f"the window: role {window.window.getRoleName()}, expected frame")
+    if window.window.name != caption:
+        wrong.append(f"the window: name '{window.window.name}', expected its caption '{caption}'")
     for control, role, name, description, caption in read_table(table_path):
         accessible = window.controls.get(control)
         if accessible is None:
