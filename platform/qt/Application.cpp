@@ -13,9 +13,14 @@
 #include <QTranslator>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -40,6 +45,111 @@ public:
     return false;
   }
 };
+
+// The language of the program's messages, as the C library would choose it:
+// LC_ALL, else LC_MESSAGES, else LANG. The locale need not be installed.
+bool RussianMessages()
+{
+  for (const char* Name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* Value = std::getenv(Name);
+    if (Value && *Value)
+      return std::string_view(Value).substr(0, 2) == "ru";
+  }
+  return false;
+}
+
+std::string NoDisplayText()
+{
+  return RussianMessages() ? "не удаётся открыть окно: нет дисплея" : "cannot open the window: there is no display";
+}
+
+// True when the window system Qt is asked for (QT_QPA_PLATFORM, a list, or
+// X by default) needs a display and the environment names none.
+bool DisplayMissing()
+{
+  const auto Named = [](const char* Name) {
+    const char* Value = std::getenv(Name);
+    return Value && *Value;
+  };
+  if (Named("DISPLAY") || Named("WAYLAND_DISPLAY"))
+    return false;
+  const char* Platforms = std::getenv("QT_QPA_PLATFORM");
+  std::string_view List = Platforms ? Platforms : "";
+  while (!List.empty()) {
+    const auto End = List.find(';');
+    std::string_view Platform = List.substr(0, End);
+    Platform = Platform.substr(0, Platform.find(':'));  // its options
+    if (!Platform.empty() && Platform != "xcb" && !Platform.starts_with("wayland"))
+      return false;
+    List = End == std::string_view::npos ? std::string_view() : List.substr(End + 1);
+  }
+  return true;
+}
+
+// Qt's messages while QApplication is made. A display that is named but
+// cannot be reached ends in qFatal and an abort, after Qt's advice to
+// reinstall the program; that one case becomes our one line and status 1.
+// Every other message goes on to the previous handler once the application
+// is made, or at once when Qt is about to abort for another reason.
+struct TStartMessages {
+  struct TMessage {
+    QtMsgType Type;
+    QByteArray Category;
+    QString Text;
+  };
+  QtMessageHandler Previous = nullptr;
+  std::vector<TMessage> Held;
+  bool DisplayRefused = false;
+
+  void PassOn(QtMsgType Type, const char* Category, const QString& Text) const
+  {
+    const QMessageLogContext Context(nullptr, 0, nullptr, Category);
+    if (Previous)
+      Previous(Type, Context, Text);
+    else
+      std::fputs(qPrintable(qFormatLogMessage(Type, Context, Text) + QLatin1Char('\n')), stderr);
+  }
+
+  void PassOnHeld()
+  {
+    for (const TMessage& Message : std::exchange(Held, {}))
+      PassOn(Message.Type, Message.Category.constData(), Message.Text);
+  }
+};
+
+TStartMessages* StartMessages = nullptr;
+
+void HoldStartMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Text)
+{
+  TStartMessages& Messages = *StartMessages;
+  const QByteArray Category = Context.category ? QByteArray(Context.category) : QByteArray();
+  if (Category == "qt.qpa.xcb" && Text.contains(QLatin1String("could not connect to display")))
+    Messages.DisplayRefused = true;
+  if (Type != QtFatalMsg) {
+    Messages.Held.push_back({Type, Category, Text});
+    return;
+  }
+  if (Messages.DisplayRefused) {
+    // Nothing of ours has started; Qt must not go on, and cannot unwind.
+    std::cerr << Application->Title() << ": " << ErrorDisplayText(NoDisplayText()) << std::endl;
+    std::_Exit(1);
+  }
+  Messages.PassOnHeld();
+  Messages.PassOn(Type, Category.constData(), Text);
+}
+
+// Qt's start, its messages held meanwhile (TStartMessages).
+std::unique_ptr<QApplication> StartQt(int& ArgumentCount, char** Arguments)
+{
+  TStartMessages Messages;
+  StartMessages = &Messages;
+  Messages.Previous = qInstallMessageHandler(HoldStartMessage);
+  auto Started = std::make_unique<QApplication>(ArgumentCount, Arguments);
+  qInstallMessageHandler(Messages.Previous);
+  StartMessages = nullptr;
+  Messages.PassOnHeld();
+  return Started;
+}
 
 } // namespace
 
@@ -67,8 +177,11 @@ void TApplication::Initialize()
 {
   if (QtState)
     return;
+  // Without a display Qt would abort with advice to reinstall the program.
+  if (DisplayMissing())
+    throw Exception(NoDisplayText());
   auto State = std::make_unique<TQt>();
-  State->Application = std::make_unique<QApplication>(State->ArgumentCount, State->Arguments);
+  State->Application = StartQt(State->ArgumentCount, State->Arguments);
   // The id of the menu entry and the AppStream data (resources/CMakeLists.txt).
   QGuiApplication::setDesktopFileName(QStringLiteral(BREAD_APPLICATION_ID));
   // Qt has set the C library's locale from the environment. No conversion of
@@ -86,18 +199,52 @@ void TApplication::Initialize()
   State->Application->installEventFilter(State->RegionalSettings.get());
 
   RegisterFormFonts();
+  RegisterFormAccessibility();
   if (QFile::exists(QStringLiteral(":/icons/MAINICON.svg")))
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.svg")));
 
-  State->PreviousDispatcher = SetEventDispatcher([this](TObject* Sender, const TNotifyEvent& Handler) {
-    try {
-      Handler(Sender);
-    } catch (...) {
-      HandleException(Sender);
-    }
-  });
+  State->PreviousDispatcher = SetEventDispatcher(
+      [this](TObject* Sender, const TNotifyEvent& Handler) { Dispatch(Sender, Handler); });
   State->PreviousRunner = SetLongWorkRunner([this](const TLongWork& Work) { RunLongWorkBesideWindow(Work, Main); });
   QtState = std::move(State);
+}
+
+namespace {
+
+// A modal window is up, and Sender is not in it.
+bool BlockedByModalWindow(TObject* Sender)
+{
+  QWidget* Modal = QApplication::activeModalWidget();
+  if (!Modal)
+    return false;
+  auto* Control = dynamic_cast<QWidget*>(Sender);
+  return !Control || Control->window() != Modal;
+}
+
+} // namespace
+
+// The one gate of every command, whichever way it was asked for: a mouse
+// click, Space, a screen reader's press, a call of Click. While a command
+// runs (its long work and its error box included) or a modal window is up
+// over the control, the event is dropped. Mouse and keyboard seldom get this
+// far then (the long work runner eats input, and a modal window blocks the
+// windows beneath it); but an accessibility action, or a click from a timer,
+// comes as an ordinary event of whatever event loop is running, the long
+// work's or the box's, and would otherwise start a second command inside
+// the first: a nested solve on the window's thread, or a box upon a box.
+// One command at a time also means that a handler cannot click a button of
+// its own: it calls the other handler's work directly.
+void TApplication::Dispatch(TObject* Sender, const TNotifyEvent& Handler) noexcept
+{
+  if (InCommand || BlockedByModalWindow(Sender))
+    return;
+  InCommand = true;
+  try {
+    Handler(Sender);
+  } catch (...) {
+    HandleException(Sender);
+  }
+  InCommand = false;
 }
 
 void TApplication::FormCreated(TForm* Form)
@@ -164,7 +311,7 @@ void TApplication::HandleException(TObject*) noexcept
 
 void TApplication::ShowException(const Exception& Error)
 {
-  const std::string Text = ErrorDisplayText(Error.Message());
+  const std::string Text = ErrorDisplayText(Error);
   if (!QtState) {
     std::cerr << TitleText << ": " << Text << '\n';
     return;

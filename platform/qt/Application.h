@@ -4,7 +4,8 @@
 // The layers, each built on the ones below it only:
 //
 //   Application   TApplication: starts Qt, makes the forms, runs the event
-//        │        loop; its dispatcher runs every handler and shows its errors
+//        │        loop; its dispatcher runs every handler, one at a time and
+//        │        none under a modal box, and shows its errors
 //        ▼
 //   FormLoader    reads a stored layout (.ui) into a form: makes its
 //        │        controls, fills its published fields, binds its handlers
@@ -53,7 +54,11 @@ public:
   // Qt's own translation for the user's language, reads the regional decimal
   // separator, registers the layouts' faces, and installs the event
   // dispatcher and the long work runner. Once per process; later calls do
-  // nothing.
+  // nothing. Without a display (none named, or the one named refuses) the
+  // window cannot open: the error says so, in Russian under a Russian
+  // locale, in English otherwise; and where Qt has already failed to reach
+  // the display the line is written here and the process ends with status 1,
+  // as main ends it for an error at start.
   void Initialize();
   bool Initialized() const noexcept;
 
@@ -83,12 +88,17 @@ public:
   const std::string& Title() const noexcept { return TitleText; }
   void SetTitle(std::string Title);
 
+  // True from the moment a handler starts until it has returned, its long
+  // work and its error box included. Meanwhile the dispatcher drops every
+  // other event (see Initialize in Application.cpp).
+  bool CommandRunning() const noexcept { return InCommand; }
+
   // Call only from inside a catch handler: shows the error being handled,
   // or nothing for EAbort. Never throws. The application's event dispatcher
   // sends every error of a handler here.
   void HandleException(TObject* Sender) noexcept;
   // The default error display: a modal box titled Title() with
-  // ErrorDisplayText(Message), the error icon and one OK button.
+  // ErrorDisplayText(Error), the error icon and one OK button.
   void ShowException(const Exception& Error);
 
 protected:
@@ -96,11 +106,13 @@ protected:
 
 private:
   void FormCreated(TForm* Form);
+  void Dispatch(TObject* Sender, const TNotifyEvent& Handler) noexcept;
   struct TQt;
   std::unique_ptr<TQt> QtState;
   TForm* Main = nullptr;
   TComponent* MainComponent = nullptr;
   std::string TitleText;
+  bool InCommand = false;
 };
 
 // The one application object of the process.

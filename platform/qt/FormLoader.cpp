@@ -15,6 +15,7 @@
 #include <QXmlStreamReader>
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -190,6 +191,64 @@ std::optional<QRect> StoredFormBounds(const QByteArray& Layout)
   return std::nullopt;
 }
 
+struct TStoredBuddy {
+  QString Label;
+  QString Buddy;
+};
+
+// The "buddy" of each control, read from the layout itself: a buddy that
+// Qt's loader could not tie it leaves untied without a warning, and a
+// screen reader would miss that caption.
+std::vector<TStoredBuddy> StoredBuddies(const QByteArray& Layout)
+{
+  QXmlStreamReader Reader(Layout);
+  std::vector<QString> Widgets;   // the names of the widgets the reader is in
+  std::vector<bool> InWidget;     // per open element: is its parent a widget
+  std::vector<TStoredBuddy> Buddies;
+  while (!Reader.atEnd()) {
+    switch (Reader.readNext()) {
+    case QXmlStreamReader::StartElement: {
+      const auto Name = Reader.name();
+      const bool ChildOfWidget = !InWidget.empty() && InWidget.back();
+      if (Name == QLatin1String("widget")) {
+        Widgets.push_back(Reader.attributes().value(QLatin1String("name")).toString());
+        InWidget.push_back(true);
+      } else if (ChildOfWidget && Name == QLatin1String("property") &&
+                 Reader.attributes().value(QLatin1String("name")) == QLatin1String("buddy")) {
+        QString Buddy;
+        while (Reader.readNextStartElement())  // <cstring> as Designer writes it, or <string>
+          Buddy = Reader.readElementText().trimmed();
+        Buddies.push_back({Widgets.back(), Buddy});
+      } else {
+        InWidget.push_back(false);
+      }
+      break;
+    }
+    case QXmlStreamReader::EndElement:
+      if (Reader.name() == QLatin1String("widget"))
+        Widgets.pop_back();
+      InWidget.pop_back();
+      break;
+    default:
+      break;
+    }
+  }
+  return Buddies;
+}
+
+void CheckBuddies(const TForm& Form, const QByteArray& Layout)
+{
+  for (const TStoredBuddy& Stored : StoredBuddies(Layout)) {
+    if (Stored.Buddy.isEmpty())  // as good as none
+      continue;
+    const auto* Label = Form.findChild<QLabel*>(Stored.Label);
+    if (!Label)
+      Fail(Form, QStringLiteral("%1 has a buddy, which only a label can have").arg(Stored.Label));
+    if (!Label->buddy() || Label->buddy()->objectName() != Stored.Buddy)
+      Fail(Form, QStringLiteral("%1.buddy names '%2', which is not a control of the form").arg(Stored.Label, Stored.Buddy));
+  }
+}
+
 void ApplyFormProperties(TForm& Form, const QByteArray& Layout)
 {
   // The stored geometry is the window's outer bounds (TForm::SetBounds).
@@ -291,6 +350,7 @@ void LoadFormLayout(TForm& Form, const QString& Path)
   for (QWidget* Child : Children)
     BindEvents(Form, Table, *Child);
   BindFields(Form, Table);
+  CheckBuddies(Form, Layout);
   for (QWidget* Child : Children)
     if (auto* Control = dynamic_cast<TControl*>(Child))
       Control->Loaded();

@@ -6,9 +6,23 @@
 // children name the custom widget classes TLabel, TEdit, TMemo and TButton
 // (declared in <customwidgets> as extending QLabel, QLineEdit, QTextEdit and
 // QPushButton), and it keeps the tab order in <tabstops>. Geometry, captions
-// and texts are Qt's own properties. What a .ui cannot hold as the layout
-// means it gets a dynamic property of ours (stdset="0"), read after Qt's
-// loader is done:
+// and texts are Qt's own properties, and so is what a screen reader hears:
+//
+//   accessibleName, accessibleDescription   on any control
+//   buddy   on a label (<cstring>, as Designer writes it): the control it is
+//           the caption of. Qt's loader ties the two once the whole layout
+//           is read, so a caption may name a control stored after it. Qt
+//           then reports the caption as the label of that control (over
+//           AT-SPI: LABELLED_BY), so an entry or a result label keeps a
+//           name of its own; a control without one (a result label while
+//           it is empty) is named by its caption. A buddy changes nothing
+//           on screen while the caption holds no '&' (that would make a
+//           shortcut). A buddy on a control that is no label, or naming no
+//           control of the form, is an error: Qt's loader would drop it
+//           without a word.
+//
+// What a .ui cannot hold as the layout means it gets a dynamic property of
+// ours (stdset="0"), read after Qt's loader is done:
 //
 //   on the form and any control
 //     FontName      "MS Sans Serif"       face as the layout names it

@@ -1,5 +1,7 @@
 #include "platform/qt/Forms.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 
 // ---- TPublishedTable -------------------------------------------------------
@@ -63,4 +65,20 @@ bool TForm::event(QEvent* Event)
     break;
   }
   return QWidget::event(Event);
+}
+
+namespace {
+QAccessibleInterface* FormAccessibility(const QString& ClassName, QObject* Object)
+{
+  if (ClassName != QLatin1String("TForm"))
+    return nullptr;
+  auto* Form = qobject_cast<TForm*>(Object);
+  return Form ? new QAccessibleWidget(Form, QAccessible::Window) : nullptr;
+}
+} // namespace
+
+void RegisterFormAccessibility()
+{
+  static const bool Installed = (QAccessible::installFactory(FormAccessibility), true);
+  (void)Installed;
 }

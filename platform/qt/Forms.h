@@ -92,3 +92,8 @@ private:
   bool FrameFitPending = false;
 };
 
+// Makes assistive technology see a form as what it is, a window (a frame
+// named by its caption), not as the anonymous panel Qt takes a plain widget
+// for. The application installs it once Qt runs.
+void RegisterFormAccessibility();
+

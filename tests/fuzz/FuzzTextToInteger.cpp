@@ -1,8 +1,11 @@
 // Every text, accepted or not, against a plain reading of the same rules by
-// std::from_chars; an accepted value must also survive IntegerToText.
+// std::from_chars; an accepted value must also survive IntegerToText, and a
+// refused one must give an error box whose text nothing in it can disguise.
 
 #include "platform/Conversions.h"
 #include "platform/Errors.h"
+#include "platform/Unicode.h"
+#include "platform/Utf8.h"
 
 #include <charconv>
 #include <cstdint>
@@ -51,6 +54,32 @@ std::optional<std::int32_t> PlainReading(std::string_view Text)
   std::abort();
 }
 
+// What the box shows draws every character it holds: no control or invisible
+// character is left but the isolation marks, and those come in pairs, each
+// closed before the text ends.
+void CheckDisplayText(std::string_view Shown, std::string_view Text)
+{
+  int Depth = 0;
+  while (!Shown.empty()) {
+    const TUtf8Character Character = FirstUtf8Character(Shown);
+    if (Character.Length == 0) {
+      Shown.remove_prefix(1);
+      continue;
+    }
+    if (Character.WellFormed) {
+      if (Character.Code == U'\u2068')
+        ++Depth;
+      else if (Character.Code == U'\u2069' && --Depth < 0)
+        Fail("an isolation closed that was not opened", Text);
+      else if (Character.Code != U'\u2069' && IsInvisibleOrControl(Character.Code))
+        Fail("an invisible character shown as it is", Text);
+    }
+    Shown.remove_prefix(Character.Length);
+  }
+  if (Depth != 0)
+    Fail("an isolation left open", Text);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
@@ -63,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   } catch (const EConvertError& Error) {
     if (Error.Message() != "'" + std::string(Text) + "' is not a valid integer value")
       Fail("wrong message", Text);
+    CheckDisplayText(ErrorDisplayText(Error), Text);
   }
   if (Actual != Expected) {
     std::fprintf(stderr, "expected %s%d, actual %s%d\n", Expected ? "" : "failure ", Expected.value_or(0),

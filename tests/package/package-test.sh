@@ -158,7 +158,7 @@ install)
 window)
   [ "$(owner "/usr/bin/$package")" = "$package" ] || fail "/usr/bin/$package is not the installed package's"
   bash "$here/../window/real-window-test.sh" "/usr/bin/$package" "$build/installed-package" \
-    "$build/tests/window/print-layout" "$here/../../ui/Unit1.ui"
+    "$build/tests/window/print-layout" "$here/../../ui/Unit1.ui" "$here/../support/accessible-names.txt"
   ;;
 
 remove)

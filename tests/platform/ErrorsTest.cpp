@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -78,4 +80,197 @@ TEST(ErrorDisplayText, ElidesOnlyPastLimitAndAtCharacterBoundaries)
   for (std::size_t I = 0; I < DisplayedMessageTail; ++I)
     Expected += "ж";
   EXPECT_EQ(Shown, Expected + ".");
+}
+
+// ---- what the box shows of the user's text --------------------------------
+
+namespace {
+
+struct TQuotedCase {
+  const char* Name;
+  std::string Text;   // typed into an entry
+  std::string Shown;  // between the apostrophes of the box's message
+};
+
+std::string ShownInteger(const std::string& Quoted) { return "'" + Quoted + "' is not a valid integer value."; }
+
+// A text with a NUL in it.
+std::string WithNul(const char* Before, const char* After) { return std::string(Before) + '\0' + After; }
+
+} // namespace
+
+TEST(ErrorDisplayText, NothingTypedCanHideOrTurnTheMessage)
+{
+  // \u2068 ... \u2069: the isolation marks around the quoted text.
+  const TQuotedCase Cases[] = {
+      {"digits",                     "5",                        "5"},
+      {"ordinary Cyrillic",          "Пять кг",                  "Пять кг"},
+      {"й as и and a breve",         "\u0438\u0306",             "\u0438\u0306"},
+      {"no-break space, visible",    "5\u00A0",                  "5\u00A0"},
+      {"an apostrophe",              "5'",                       "5'"},
+      {"zero-width space",           "5\u200B",                  "5<U+200B>"},
+      {"word joiner",                "5\u2060",                  "5<U+2060>"},
+      {"byte order mark",            "\uFEFF5",                  "<U+FEFF>5"},
+      {"soft hyphen",                "1\u00AD2",                 "1<U+00AD>2"},
+      {"right-to-left override",     "\u202E12",                 "\u2068<U+202E>12\u2069"},
+      {"left-to-right override",     "\u202D12",                 "\u2068<U+202D>12\u2069"},
+      {"right-to-left isolate",      "1\u20672",                 "\u20681<U+2067>2\u2069"},
+      {"Hebrew letters",             "\u05D0\u05D1",             "\u2068\u05D0\u05D1\u2069"},
+      {"Arabic-Indic digits",        "\u0661\u0662",             "\u2068\u0661\u0662\u2069"},
+      {"BEL",                        "7\a",                      "7<U+0007>"},
+      {"ESC of a terminal colour",   "\x1B[31m7",                "<U+001B>[31m7"},
+      {"NUL",                        WithNul("7", "8"),          "7<U+0000>8"},
+      {"DEL",                        "7\x7F",                    "7<U+007F>"},
+      {"tab",                        "\t7",                      "<U+0009>7"},
+      {"line feed",                  "1\n2",                     "1<U+000A>2"},
+      {"line separator",             "1\u20282",                 "1<U+2028>2"},
+      {"a C1 control",               "1\u00852",                 "1<U+0085>2"},
+      {"variation selector",         "7\uFE0F",                  "7<U+FE0F>"},
+      {"tag letter, five digits",    "7\U000E0041",              "7<U+E0041>"},
+      {"combining mark at the start", "\u03015",                 "<U+0301>5"},
+      {"combining mark after escape", "\u200B\u0301",            "<U+200B><U+0301>"},
+      {"combining mark on a digit",  "5\u0301",                  "5\u0301"},
+      {"broken UTF-8 passed on",     "5\xD0",                    "5\xD0"},
+  };
+  for (const TQuotedCase& Case : Cases) {
+    const EConvertError Error = EConvertError::InvalidInteger(Case.Text);
+    EXPECT_EQ(ErrorDisplayText(Error), ShownInteger(Case.Shown)) << Case.Name;
+    // The error itself keeps the text as it was typed.
+    EXPECT_EQ(Error.Message(), "'" + Case.Text + "' is not a valid integer value") << Case.Name;
+    EXPECT_EQ(ErrorDisplayText(EConvertError::InvalidFloat(Case.Text)),
+              "'" + Case.Shown + "' is not a valid floating point value.")
+        << Case.Name;
+  }
+}
+
+TEST(ErrorDisplayText, MessageQuotingNothingIsEscapedButNotIsolated)
+{
+  EXPECT_EQ(ErrorDisplayText("Layout \x1B]0;x\a.ui not found"), "Layout <U+001B>]0;x<U+0007>.ui not found.");
+  EXPECT_EQ(ErrorDisplayText("\u0301 first"), "<U+0301> first.");
+  EXPECT_EQ(ErrorDisplayText("\u202E reversed"), "<U+202E> reversed.");
+  EXPECT_EQ(ErrorDisplayText(Exception("\u05D0 Hebrew")), "\u05D0 Hebrew.");
+  // The full stop follows the message's own last character, not its escape.
+  EXPECT_EQ(ErrorDisplayText("bell\a"), "bell<U+0007>");
+}
+
+TEST(ErrorDisplayText, QuoteReachingPastTheMessageIsCutBack)
+{
+  const Exception Error("'7\u202E' x", {1, 1000});
+  ASSERT_TRUE(Error.Quoted());
+  EXPECT_EQ(Error.Quoted()->Length, Error.Message().size() - 1);
+  EXPECT_EQ(ErrorDisplayText(Error), "'\u20687<U+202E>' x\u2069.");
+  const Exception Beyond("abc", {10, 5});
+  EXPECT_EQ(ErrorDisplayText(Beyond), "abc.");
+}
+
+TEST(ErrorDisplayText, ElisionKeepsEscapesWholeAndIsolationsClosed)
+{
+  // 100 zero-width spaces: 24 escapes fit the head after the quote, 3 the
+  // tail before the 30 characters of "' is not a valid integer value".
+  std::string Spaces;
+  for (int I = 0; I < 100; ++I)
+    Spaces += "\u200B";
+  std::string Head = "'", Tail;
+  for (int I = 0; I < 24; ++I)
+    Head += "<U+200B>";
+  for (int I = 0; I < 3; ++I)
+    Tail += "<U+200B>";
+  EXPECT_EQ(ErrorDisplayText(EConvertError::InvalidInteger(Spaces)),
+            Head + "\u2026" + Tail + "' is not a valid integer value.");
+
+  // An override and a megabyte of digits: the head's isolation is closed
+  // before the ellipsis and the tail's opened after it.
+  const std::string Shown = ErrorDisplayText(EConvertError::InvalidInteger("\u202E" + std::string(1 << 20, '7')));
+  EXPECT_EQ(Shown, "'\u2068<U+202E>" + std::string(190, '7') + "\u2069\u2026\u2068" + std::string(29, '7') +
+                       "\u2069' is not a valid integer value.");
+}
+
+// The examples in the comment of platform/Errors.h, checked as written there.
+extern const char ErrorsHeaderText[];
+
+namespace {
+
+// Appends Code as UTF-8.
+void AppendUtf8(std::string& Text, char32_t Code)
+{
+  if (Code < 0x80) {
+    Text += static_cast<char>(Code);
+  } else if (Code < 0x800) {
+    Text += static_cast<char>(0xC0 | (Code >> 6));
+    Text += static_cast<char>(0x80 | (Code & 0x3F));
+  } else if (Code < 0x10000) {
+    Text += static_cast<char>(0xE0 | (Code >> 12));
+    Text += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+    Text += static_cast<char>(0x80 | (Code & 0x3F));
+  } else {
+    Text += static_cast<char>(0xF0 | (Code >> 18));
+    Text += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
+    Text += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+    Text += static_cast<char>(0x80 | (Code & 0x3F));
+  }
+}
+
+// The C++ literal starting at Line[At] ('"'), with the escapes \uXXXX, \a,
+// \\ and \"; At moves past it. Nothing when it is not one.
+std::optional<std::string> ReadLiteral(const std::string& Line, std::size_t& At)
+{
+  if (At >= Line.size() || Line[At] != '"')
+    return std::nullopt;
+  std::string Text;
+  for (++At; At < Line.size(); ++At) {
+    if (Line[At] == '"') {
+      ++At;
+      return Text;
+    }
+    if (Line[At] != '\\') {
+      Text += Line[At];
+      continue;
+    }
+    if (++At >= Line.size())
+      return std::nullopt;
+    switch (Line[At]) {
+    case 'a': Text += '\a'; break;
+    case '\\': Text += '\\'; break;
+    case '"': Text += '"'; break;
+    case 'u':
+      if (At + 4 >= Line.size())
+        return std::nullopt;
+      AppendUtf8(Text, static_cast<char32_t>(std::stoul(Line.substr(At + 1, 4), nullptr, 16)));
+      At += 4;
+      break;
+    default: return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
+TEST(ErrorDisplayText, HeaderExamplesHold)
+{
+  std::istringstream Header(ErrorsHeaderText);
+  std::string Line;
+  bool InExamples = false;
+  int Checked = 0;
+  while (std::getline(Header, Line)) {
+    if (Line.find("Examples, what ErrorDisplayText(EConvertError::InvalidInteger(Text)) shows") != std::string::npos) {
+      InExamples = true;
+      continue;
+    }
+    if (!InExamples || Line.rfind("//   \"", 0) != 0) {
+      if (InExamples && Line.rfind("// for Text", 0) != 0)
+        break;
+      continue;
+    }
+    std::size_t At = Line.find('"');
+    const auto Text = ReadLiteral(Line, At);
+    const std::size_t Arrow = Line.find("-> ", At);
+    At = Arrow == std::string::npos ? Line.size() : Arrow + 3;
+    const auto Shown = ReadLiteral(Line, At);
+    ASSERT_TRUE(Text && Shown && At == Line.size()) << "cannot read the example: " << Line;
+    EXPECT_EQ(ErrorDisplayText(EConvertError::InvalidInteger(*Text)), *Shown) << Line;
+    ++Checked;
+  }
+  EXPECT_TRUE(InExamples) << "platform/Errors.h has no examples of the shown quoted text";
+  EXPECT_GT(Checked, 0);
 }

@@ -7,6 +7,7 @@
 //   missing-layout  take the window's layout out of the resources, so that
 //                   making the window fails; print the error box's text as
 //                   "box=..." and close the box (the program ends 1)
+//   anything else   nothing: the program starts, or fails to, as it is
 // StartUpTest runs it in a child process with the environment pinned.
 
 #include "platform/DecimalSeparator.h"

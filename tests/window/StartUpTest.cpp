@@ -20,8 +20,10 @@ struct TRun {
 };
 
 // Runs the probe with LANG and LC_ALL set to Locale and no other locale
-// variable, the locales made for the test on LOCPATH when given.
-TRun RunProbe(const QString& Mode, const QString& Locale, const QString& LocalePath = QString())
+// variable, the locales made for the test on LOCPATH when given, on Qt's
+// offscreen platform; then Changes: "NAME=value" sets, "-NAME" removes.
+TRun RunProbe(const QString& Mode, const QString& Locale, const QString& LocalePath = QString(),
+              const QStringList& Changes = {})
 {
   QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
   for (const QString& Name : Environment.keys())
@@ -34,6 +36,12 @@ TRun RunProbe(const QString& Mode, const QString& Locale, const QString& LocaleP
     Environment.insert(QStringLiteral("LOCPATH"), LocalePath);
   Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   Environment.insert(QStringLiteral("BREAD_STARTUP_PROBE"), Mode);
+  for (const QString& Change : Changes) {
+    if (Change.startsWith(QLatin1Char('-')))
+      Environment.remove(Change.mid(1));
+    else
+      Environment.insert(Change.section(QLatin1Char('='), 0, 0), Change.section(QLatin1Char('='), 1));
+  }
 
   QProcess Probe;
   Probe.setProcessEnvironment(Environment);
@@ -112,6 +120,43 @@ private slots:
     QCOMPARE(Run.Said.value("box"), QStringLiteral("Layout :/forms/TForm1.ui not found."));
     QVERIFY2(Run.Status == 1, qPrintable(QStringLiteral("status %1: %2").arg(Run.Status).arg(Run.Errors)));
   }
+
+  // Qt's own way is an abort, with advice to reinstall the program.
+  void WithoutADisplayOneLineAndStatusOne_data()
+  {
+    QTest::addColumn<QString>("Locale");
+    QTest::addColumn<QStringList>("Changes");
+    QTest::addColumn<QString>("Line");
+    const QString English = QStringLiteral("cannot open the window: there is no display.");
+    const QString Russian = QStringLiteral("не удаётся открыть окно: нет дисплея.");
+    const QStringList NoneNamed = {"-QT_QPA_PLATFORM", "-DISPLAY", "-WAYLAND_DISPLAY"};
+    // The language needs no installed locale: only its name counts.
+    QTest::newRow("none named")              << "C.UTF-8"     << NoneNamed << English;
+    QTest::newRow("none named, Russian")     << "ru_RU.UTF-8" << NoneNamed << Russian;
+    QTest::newRow("Russian LANG, C LC_ALL")  << "C.UTF-8"     << NoneNamed + QStringList{"LANG=ru_RU.UTF-8"} << English;
+    QTest::newRow("Russian LC_MESSAGES")     << "C.UTF-8"     << NoneNamed + QStringList{"-LC_ALL", "LC_MESSAGES=ru_RU.UTF-8"} << Russian;
+    QTest::newRow("X asked for")             << "C.UTF-8"     << QStringList{"QT_QPA_PLATFORM=xcb", "-DISPLAY", "-WAYLAND_DISPLAY"} << English;
+    QTest::newRow("Wayland, then X")         << "C.UTF-8"     << QStringList{"QT_QPA_PLATFORM=wayland;xcb", "-DISPLAY", "-WAYLAND_DISPLAY"} << English;
+    // Qt itself finds out: it tries the display and fails.
+    const QStringList Unserved = {"-QT_QPA_PLATFORM", "DISPLAY=" + UnservedDisplay, "-WAYLAND_DISPLAY"};
+    QTest::newRow("a display nobody serves")          << "C.UTF-8"     << Unserved << English;
+    QTest::newRow("a display nobody serves, Russian") << "ru_RU.UTF-8" << Unserved << Russian;
+  }
+
+  void WithoutADisplayOneLineAndStatusOne()
+  {
+    QFETCH(QString, Locale);
+    QFETCH(QStringList, Changes);
+    QFETCH(QString, Line);
+    if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X") + UnservedDisplay.mid(1)))
+      QSKIP("an X server serves the display this test takes for unserved");
+    const TRun Run = RunProbe(QStringLiteral("none"), Locale, QString(), Changes);
+    QCOMPARE(Run.Errors, QStringLiteral("startup_probe: ") + Line + QLatin1Char('\n'));
+    QCOMPARE(Run.Status, 1);
+  }
+
+private:
+  const QString UnservedDisplay = QStringLiteral(":4093");
 };
 
 QTEST_GUILESS_MAIN(TStartUpTest)

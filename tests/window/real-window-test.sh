@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The program in a real X session, driven as a user drives it:
-#   real-window-test.sh PROGRAM SHOT_DIR PRINT_LAYOUT LAYOUT
+#   real-window-test.sh PROGRAM SHOT_DIR PRINT_LAYOUT LAYOUT ACCESSIBLE_NAMES
 # Under Xvfb with openbox (so that closing sends WM_DELETE_WINDOW, as a user's
-# close button does, instead of destroying the window under the program):
-#   1. start the program, type the example task into the entries, click
-#      "Решить", see the result labels fill, save SHOT_DIR/window-after-solve.png,
-#      close the window: the program must end with status 0;
+# close button does, instead of destroying the window under the program), and
+# with a session bus and AT-SPI's bus, on which the program always shows
+# itself to screen readers:
+#   1. start the program, hear every control over the AT-SPI bus as the table
+#      ACCESSIBLE_NAMES says (screen-reader.py), type the example task into
+#      the entries, click "Решить", see the result labels fill and hear each
+#      as its number, save SHOT_DIR/window-after-solve.png, close the window:
+#      the program must end with status 0;
 #   2. start it again, click "Решить" with every entry empty, find the error box
 #      by its title, save SHOT_DIR/window-error-box.png, dismiss it with Return,
 #      see the window carry on, close it: status 0 again.
@@ -15,8 +19,11 @@
 # reads the window: from the top, left to right.
 set -euo pipefail
 program=$(realpath "$1")
+layout=$(realpath "$4")
 shots=$(realpath "$2")
 mkdir -p "$shots"
+accessible_names=$(realpath "$5")
+here=$(dirname "$(realpath "$0")")
 
 # --- the layout: name class left top width height captioned
 declare -A left top width height
@@ -83,7 +90,6 @@ export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 # Only matters in a sanitizer build: a leak of a system library must not fail
 # the program's exit status.
-here=$(dirname "$(realpath "$0")")
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan-suppressions.txt"
 
 HOME=$work openbox --sm-disable >"$work/openbox.log" 2>&1 </dev/null &
@@ -92,6 +98,28 @@ wait_for 30 xprop -root -notype _NET_SUPPORTING_WM_CHECK \
   || fail "openbox did not start: $(cat "$work/openbox.log")"
 wait_for 30 sh -c 'xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
   || fail "openbox did not take the screen: $(cat "$work/openbox.log")"
+
+# --- the buses: a session bus, and on it AT-SPI's launcher, which starts the
+# accessibility bus that screen readers and programs meet on.
+eval "$(dbus-launch --sh-syntax 2>"$work/dbus.log" </dev/null)"
+[ -n "${DBUS_SESSION_BUS_PID:-}" ] || fail "no session bus: $(cat "$work/dbus.log")"
+pids+=("$DBUS_SESSION_BUS_PID")
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 </dev/null &
+pids+=($!)
+a11y_bus_up() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus | grep -q 'boolean true'
+}
+wait_for 60 a11y_bus_up || fail "the AT-SPI bus did not start: $(cat "$work/at-spi.log")"
+# Qt otherwise waits for a screen reader to say it listens.
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+
+# hear [--solved]: every control, over the bus, as the table says.
+hear() {
+  /usr/bin/python3 "$here/screen-reader.py" check "$accessible_names" "$layout" "$@" 2>"$work/heard.log" ||
+    fail "a screen reader hears the window otherwise than the table $accessible_names says:
+$(cat "$work/heard.log")"
+}
 
 # --- helpers on the program's window
 start_program() {
@@ -182,6 +210,7 @@ has_icon() {
 wait_for 60 has_icon ||
   fail "the window has no icon (MAINICON; is Qt's SVG support, libqt6svg6, installed?)"
 [ "$(result_ink)" = "00000" ] || fail "result labels are not empty at start-up"
+hear
 # The example task: 3 and 2 kg leave the warehouses, 4 and 1 kg reach the
 # schools, the routes cost 5, 1, 1 and 5.
 task=(3 2 4 1 5 1 1 5)
@@ -194,6 +223,7 @@ wait_for 60 results_are 11111 || true
 import -window root "$shots/window-after-solve.png"
 filled=$(result_ink)
 [ "$filled" = "11111" ] || fail "after the solve the result labels read $filled (1 = text shown) instead of 11111"
+hear --solved
 close_and_expect_success
 
 # --- 2. a click with empty entries

@@ -1,5 +1,6 @@
 // Forms read from stored layouts, and the application object: its title, its
-// error display, its main form, and the regional settings it watches.
+// error display, its main form, the gate its dispatcher keeps, and the
+// regional settings it watches.
 
 #include "platform/DecimalSeparator.h"
 #include "platform/Errors.h"
@@ -9,7 +10,9 @@
 #include "platform/qt/Forms.h"
 #include "tests/platform/qt/QtTestSupport.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -102,6 +105,8 @@ private slots:
     QVERIFY(Form->Caption1 && Form->Entry1 && Form->Note && Form->Go);
     QCOMPARE(Form->Caption1->Caption(), std::string("Подпись"));
     QCOMPARE(Form->Note->Lines(), (std::vector<std::string>{"first ", "  second"}));
+    // The caption names a control stored after it.
+    QCOMPARE(Form->Caption1->buddy(), static_cast<QWidget*>(Form->Entry1));
     QTest::mouseClick(Form->Go, Qt::LeftButton);
     QCOMPARE(Form->Clicks, 1);
     QCOMPARE(Form->LastSender, static_cast<TObject*>(Form->Go));
@@ -187,6 +192,11 @@ private slots:
                                    << "TestForm: Caption1: unknown font style 'fsShadow'";
     QTest::newRow("zero font height") << "<number>-21</number>" << "<number>0</number>"
                                       << "TestForm: Caption1: font height 0";
+    QTest::newRow("buddy names no control") << "<cstring>Entry1</cstring>" << "<cstring>Entry9</cstring>"
+                                            << "TestForm: Caption1.buddy names 'Entry9', which is not a control of the form";
+    QTest::newRow("buddy on a control that is no label")
+        << "<property name=\"OnClick\"" << "<property name=\"buddy\"><cstring>Note</cstring></property><property name=\"OnClick\""
+        << "TestForm: Go has a buddy, which only a label can have";
     QTest::newRow("not a layout") << "<ui version=\"4.0\">" << "<iu version=\"4.0\">" << "could not be read";
   }
 
@@ -269,6 +279,106 @@ private slots:
       }
     });
     QVERIFY_NO_BOX(Box);
+  }
+
+  // The application's dispatcher runs one handler at a time: a click asked
+  // for while one runs is dropped, not queued, however it was asked for.
+  void NoCommandStartsWhileOneRuns()
+  {
+    QWidget Window;
+    auto* Button = new TButton(&Window);
+    auto* Other = new TButton(&Window);
+    int Clicks = 0;
+    int OtherClicks = 0;
+    bool RunningInside = false;
+    Other->OnClick = [&](TObject*) { ++OtherClicks; };
+    Button->OnClick = [&](TObject*) {
+      // Without the gate the click inside would recurse until the stack ends.
+      if (++Clicks > 1)
+        return;
+      RunningInside = Application->CommandRunning();
+      Button->Click();
+      Other->Click();
+      Other->click();
+    };
+    Button->Click();
+    QCOMPARE(Clicks, 1);
+    QCOMPARE(OtherClicks, 0);
+    QVERIFY(RunningInside);
+    QVERIFY(!Application->CommandRunning());
+    Other->Click();
+    QCOMPARE(OtherClicks, 1);
+  }
+
+  // A command's error box is part of the command: clicks while it is up are
+  // dropped, and once it is dismissed the next click runs.
+  void NoCommandWhileItsErrorBoxIsUp()
+  {
+    QWidget Window;
+    auto* Button = new TButton(&Window);
+    int Clicks = 0;
+    Button->OnClick = [&](TObject*) {
+      ++Clicks;
+      throw EOverflow();
+    };
+    bool Pressed = false;
+    const TBoxCloser Closer([&] { return Pressed; });
+    TSteps Steps({{"the error box", [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+                   [&] {
+                     // Should a click get through, its box is closed as well.
+                     Pressed = true;
+                     Button->Click();
+                     Button->click();
+                   }}});
+    Button->Click();
+    QVERIFY2(Steps.Done(), qPrintable(Steps.Stuck()));
+    QCOMPARE(Clicks, 1);
+    QCOMPARE(Closer.Boxes(), 1);
+    Button->Click();
+    QCOMPARE(Clicks, 2);
+    QCOMPARE(Closer.Boxes(), 2);
+  }
+
+  // Under any modal window a control of another window starts nothing; the
+  // modal window's own controls work.
+  void NoCommandUnderAModalWindow()
+  {
+    QWidget Window;
+    auto* Button = new TButton(&Window);
+    Window.show();
+    QDialog Dialog;
+    auto* Inside = new TButton(&Dialog);
+    int Clicks = 0;
+    int InsideClicks = 0;
+    Button->OnClick = [&](TObject*) { ++Clicks; };
+    Inside->OnClick = [&](TObject*) { ++InsideClicks; };
+    TSteps Steps({{"the dialog", [&] { return QApplication::activeModalWidget() == &Dialog; },
+                   [&] {
+                     Button->Click();
+                     DispatchEvent(nullptr, [&](TObject*) { ++Clicks; });
+                     Inside->Click();
+                     Dialog.accept();
+                   }}},
+                 [&] { Dialog.reject(); });
+    Dialog.exec();
+    QVERIFY2(Steps.Done(), qPrintable(Steps.Stuck()));
+    QCOMPARE(Clicks, 0);
+    QCOMPARE(InsideClicks, 1);
+    Button->Click();
+    QCOMPARE(Clicks, 1);
+  }
+
+  // A screen reader names the window by its caption and knows it for one.
+  void FormIsAWindowNamedByItsCaption()
+  {
+    TTestForm* Form = nullptr;
+    Application->CreateForm(Form);
+    const std::unique_ptr<TTestForm> Owned(Form);
+    Form->SetCaption("Задача");
+    QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(Form);
+    QVERIFY(Accessible);
+    QCOMPARE(Accessible->role(), QAccessible::Window);
+    QCOMPARE(Accessible->text(QAccessible::Name), QStringLiteral("Задача"));
   }
 
   void FirstFormIsMainUntilFreed()

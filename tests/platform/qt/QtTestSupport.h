@@ -1,7 +1,8 @@
 #pragma once
 // What the Qt tests share: a main that starts the application as the program
-// does, a catcher for the modal error box, a paint counter, and steps that
-// each wait for their event while a command's own event loop runs.
+// does, a catcher for the modal error box, a closer that counts boxes, a
+// paint counter, and steps that each wait for their event while a command's
+// own event loop runs.
 
 #include "platform/qt/Application.h"
 
@@ -10,9 +11,11 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -84,6 +87,40 @@ inline std::optional<TBoxSeen> CatchMessageBox(const std::function<void()>& Acti
     const std::optional<TBoxSeen> Box_ = (Seen);                                                   \
     QVERIFY2(!Box_, Box_ ? qPrintable(QStringLiteral("unexpected box: ") + Box_->Text) : "");      \
   } while (false)
+
+// While it lives: counts the modal message boxes that come up, and closes
+// each with its first button once Closing() holds (at once by default). A box
+// opened over another is counted and closed too, so a test that should see
+// one box and sees two fails instead of waiting in the second.
+class TBoxCloser {
+public:
+  explicit TBoxCloser(std::function<bool()> Closing = [] { return true; }) : Closing(std::move(Closing))
+  {
+    QObject::connect(&Poll, &QTimer::timeout, [this] { Look(); });
+    Poll.start(5);
+  }
+
+  int Boxes() const noexcept { return Seen; }
+
+private:
+  void Look()
+  {
+    auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!Box)
+      return;
+    if (std::find(Known.begin(), Known.end(), Box) == Known.end()) {
+      Known.emplace_back(Box);
+      ++Seen;
+    }
+    if (Closing() && !Box->buttons().isEmpty())
+      Box->buttons().first()->click();
+  }
+
+  std::function<bool()> Closing;
+  std::vector<QPointer<QMessageBox>> Known;  // a box gone reads as null
+  int Seen = 0;
+  QTimer Poll;
+};
 
 // Counts the paints of the widgets it is installed on.
 class TPaintCounter : public QObject {

@@ -1,0 +1,204 @@
+// Every way into the solve command (the mouse, Space, a screen reader's press,
+// a call) is held back while a solve runs and while its error box is up: no
+// second solve starts, no second box opens, and the window goes on answering.
+// The solve is held for as long as each test needs (THeldSolve), whatever the
+// speed of the search.
+
+#include "platform/Errors.h"
+#include "platform/LongWork.h"
+#include "platform/qt/WindowLongWork.h"
+#include "tests/ui/window/Form1TestSupport.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <iterator>
+#include <thread>
+
+namespace {
+
+// While it lives, the first long work (the search of the first solve) goes
+// on after its end until Release(), or until the window asks it to stop; it
+// counts every long work started. A second one, which only a broken gate
+// lets start, runs as it is, so a failing test fails instead of hanging.
+class THeldSolve {
+public:
+  THeldSolve()
+  {
+    Previous = SetLongWorkRunner([this](const TLongWork& Work) {
+      if (++Started > 1) {
+        Previous(Work);
+        return;
+      }
+      Previous([&] {
+        Work();
+        while (!Released) {
+          if (LongWorkStopRequested())
+            throw EAbort();
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      });
+    });
+  }
+  ~THeldSolve() { SetLongWorkRunner(std::move(Previous)); }
+  THeldSolve(const THeldSolve&) = delete;
+  THeldSolve& operator=(const THeldSolve&) = delete;
+
+  void Release() { Released = true; }
+  int Started = 0;
+
+private:
+  std::atomic<bool> Released{false};
+  TLongWorkRunner Previous;
+};
+
+struct TWayIn {
+  const char* Name;
+  std::function<void()> Press;
+  // Qt clicks a moment after the press, as if animated: the test waits for
+  // the click itself.
+  bool ClicksLater;
+};
+
+void PressByAccessibility()
+{
+  QAccessibleInterface* Button = QAccessible::queryAccessibleInterface(Form1->Button1);
+  QVERIFY(Button && Button->actionInterface());
+  Button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+const TWayIn WaysIn[] = {
+    {"mouse", [] { QTest::mouseClick(Form1->Button1, Qt::LeftButton); }, false},
+    {"Space", [] { QTest::keyClick(Form1->Button1, Qt::Key_Space); }, false},
+    {"accessibility action", PressByAccessibility, true},
+    {"Click()", [] { Form1->Button1->Click(); }, false},
+    {"Qt's click()", [] { Form1->Button1->click(); }, false},
+};
+
+// The example task's answer.
+TResultCaptions ExampleAnswer()
+{
+  return {.Amount11 = Amount("2"), .Amount12 = Amount("1"), .Amount21 = Amount("2"), .Amount22 = Amount("0"),
+          .TotalCost = Cost("13")};
+}
+
+} // namespace
+
+class TWaysInTest : public QObject {
+  Q_OBJECT
+
+  void AddWaysIn()
+  {
+    QTest::addColumn<int>("Way");
+    for (int Way = 0; Way < int(std::size(WaysIn)); ++Way)
+      QTest::newRow(WaysIn[Way].Name) << Way;
+  }
+
+private slots:
+  void init() { QVERIFY(CreateAndShowForm1()); }
+  void cleanup() { FreeForm1(); }
+
+  void NoSecondSolveWhileOneRuns_data() { AddWaysIn(); }
+  void NoSecondSolveWhileOneRuns()
+  {
+    QFETCH(int, Way);
+    const TWayIn& In = WaysIn[Way];
+    EnterTask(ExampleTask());
+    THeldSolve Held;
+    // The spy hears of a click once its handler has returned.
+    QSignalSpy Clicks(Form1->Button1, &QAbstractButton::clicked);
+    qsizetype ClicksBefore = 0;
+    TPaintCounter Paints;
+    Form1->installEventFilter(&Paints);
+    int PaintsBefore = 0;
+    TSteps Steps(
+        {
+            {"the solve to run", [] { return LongWorkRunning(); },
+             [&] {
+               ClicksBefore = Clicks.count();
+               In.Press();
+             }},
+            {"the press to land", [&] { return !In.ClicksLater || Clicks.count() > ClicksBefore; },
+             [&] {
+               PaintsBefore = Paints.Paints;
+               Form1->update();
+             }},
+            // The window still answers: it paints after the press.
+            {"a paint after the press", [&] { return Paints.Paints > PaintsBefore; }, [&] { Held.Release(); }},
+        },
+        [&] { Held.Release(); });
+    const auto Box = CatchMessageBox([] { QTest::mouseClick(Form1->Button1, Qt::LeftButton); });
+
+    QVERIFY2(Steps.Done(), qPrintable(Steps.Stuck()));
+    QVERIFY_NO_BOX(Box);
+    QCOMPARE(Held.Started, 1);
+    QCOMPARE(Results(), ExampleAnswer());
+    QVERIFY(!Application->CommandRunning());
+  }
+
+  void NoSolveWhileTheErrorBoxIsUp_data() { AddWaysIn(); }
+  void NoSolveWhileTheErrorBoxIsUp()
+  {
+    QFETCH(int, Way);
+    const TWayIn& In = WaysIn[Way];
+    // Empty entries: the click ends in the error box. While it is up the
+    // example task is typed in, so a solve that got through would show it.
+    QSignalSpy Clicks(Form1->Button1, &QAbstractButton::clicked);
+    qsizetype ClicksBefore = 0;
+    bool Landed = false;
+    const TBoxCloser Closer([&] { return Landed; });
+    TSteps Steps(
+        {
+            {"the error box", [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+             [&] {
+               EnterTask(ExampleTask());
+               ClicksBefore = Clicks.count();
+               In.Press();
+             }},
+            {"the press to land", [&] { return !In.ClicksLater || Clicks.count() > ClicksBefore; },
+             [&] { Landed = true; }},
+        },
+        [&] { Landed = true; });
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+
+    QVERIFY2(Steps.Done(), qPrintable(Steps.Stuck()));
+    QCOMPARE(Closer.Boxes(), 1);
+    QCOMPARE(Results(), TResultCaptions{});
+    // The box gone, the same way in solves again.
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 60000);
+    In.Press();
+    QTRY_COMPARE_WITH_TIMEOUT(Results(), ExampleAnswer(), 60000);
+  }
+
+  // The window closed after a second press during the solve: the search
+  // stops and the event loop ends, as after a single press.
+  void CloseAfterASecondPressEndsTheLoop()
+  {
+    EnterTask(ExampleTask());
+    THeldSolve Held;
+    // The spy hears of a click only once its handler has returned: of the
+    // first, only after the solve.
+    QSignalSpy Clicks(Form1->Button1, &QAbstractButton::clicked);
+    QTimer::singleShot(0, Form1, [] { QTest::mouseClick(Form1->Button1, Qt::LeftButton); });
+    TSteps Steps({{"the solve to run", [] { return LongWorkRunning(); }, [] { PressByAccessibility(); }},
+                  {"the second press to land", [&] { return Clicks.count() > 0; }, [] { Form1->close(); }}},
+                 [&] {
+                   Held.Release();
+                   QCoreApplication::quit();
+                 });
+    QApplication::exec();
+    QVERIFY2(Steps.Done(), qPrintable(Steps.Stuck()));
+    QCOMPARE(Held.Started, 1);
+    QCOMPARE(Results(), TResultCaptions{});  // stopped, not finished
+    QVERIFY(!LongWorkRunning());
+  }
+};
+
+int main(int ArgumentCount, char** Arguments) { return RunQtTests<TWaysInTest>(ArgumentCount, Arguments); }
+
+#include "WaysInTest.moc"
