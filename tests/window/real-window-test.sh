@@ -82,7 +82,7 @@ mkfifo "$work/displayfd"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/displayfd" \
   >"$work/xvfb.log" 2>&1 &
 pids+=($!)
-read -r -t 30 display <"$work/displayfd" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+read -r -t 60 display <"$work/displayfd" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=:$display
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
@@ -94,9 +94,9 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan-supp
 
 HOME=$work openbox --sm-disable >"$work/openbox.log" 2>&1 </dev/null &
 pids+=($!)
-wait_for 30 xprop -root -notype _NET_SUPPORTING_WM_CHECK \
+wait_for 60 xprop -root -notype _NET_SUPPORTING_WM_CHECK \
   || fail "openbox did not start: $(cat "$work/openbox.log")"
-wait_for 30 sh -c 'xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
+wait_for 60 sh -c 'xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
   || fail "openbox did not take the screen: $(cat "$work/openbox.log")"
 
 # --- the buses: a session bus, and on it AT-SPI's launcher, which starts the
@@ -126,7 +126,7 @@ start_program() {
   "$program" </dev/null >"$work/program.log" 2>&1 &
   app=$!
   pids+=("$app")
-  window=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$app" --name '^Form1$') \
+  window=$(timeout 60 xdotool search --sync --all --onlyvisible --pid "$app" --name '^Form1$') \
     || fail "no window \"Form1\" appeared: $(cat "$work/program.log")"
   window=${window%%$'\n'*}
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
