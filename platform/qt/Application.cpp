@@ -13,7 +13,6 @@
 #include <QTranslator>
 
 #include <clocale>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -97,17 +96,13 @@ struct TStartMessages {
     QByteArray Category;
     QString Text;
   };
-  QtMessageHandler Previous = nullptr;
+  QtMessageHandler Previous = nullptr;  // Qt's own handler, when none was installed
   std::vector<TMessage> Held;
   bool DisplayRefused = false;
 
   void PassOn(QtMsgType Type, const char* Category, const QString& Text) const
   {
-    const QMessageLogContext Context(nullptr, 0, nullptr, Category);
-    if (Previous)
-      Previous(Type, Context, Text);
-    else
-      std::fputs(qPrintable(qFormatLogMessage(Type, Context, Text) + QLatin1Char('\n')), stderr);
+    Previous(Type, QMessageLogContext(nullptr, 0, nullptr, Category), Text);
   }
 
   void PassOnHeld()

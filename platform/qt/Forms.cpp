@@ -77,8 +77,6 @@ QAccessibleInterface* FormAccessibility(const QString& ClassName, QObject* Objec
 }
 } // namespace
 
-void RegisterFormAccessibility()
-{
-  static const bool Installed = (QAccessible::installFactory(FormAccessibility), true);
-  (void)Installed;
-}
+// Qt keeps a factory once, however often it is installed, and forgets them
+// all when its application object goes.
+void RegisterFormAccessibility() { QAccessible::installFactory(FormAccessibility); }

@@ -94,6 +94,6 @@ private:
 
 // Makes assistive technology see a form as what it is, a window (a frame
 // named by its caption), not as the anonymous panel Qt takes a plain widget
-// for. The application installs it once Qt runs.
+// for. The application installs it as it starts Qt.
 void RegisterFormAccessibility();
 

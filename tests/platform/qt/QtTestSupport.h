@@ -1,9 +1,11 @@
 #pragma once
 // What the Qt tests share: a main that starts the application as the program
-// does, a catcher for the modal error box, a closer that counts boxes, a
-// paint counter, and steps that each wait for their event while a command's
-// own event loop runs.
+// does, work held until released, a catcher for the modal error box, a closer
+// that counts boxes, a paint counter, and steps that each wait for their
+// event while a command's own event loop runs.
 
+#include "platform/Errors.h"
+#include "platform/LongWork.h"
 #include "platform/qt/Application.h"
 
 #include <QAbstractButton>
@@ -16,10 +18,12 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 // Application->Initialize() before the first test and Shutdown() after the
@@ -36,6 +40,23 @@ int RunQtTests(int ArgumentCount, char** Arguments)
   Application->Shutdown();
   return Result;
 }
+
+// Work that runs until released (or asked to stop: then it ends with EAbort,
+// as the solve command does).
+struct THeldWork {
+  std::atomic<bool> Released{false};
+  std::atomic<bool> SawStop{false};
+  void operator()()
+  {
+    while (!Released) {
+      if (LongWorkStopRequested()) {
+        SawStop = true;
+        throw EAbort();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+};
 
 // What a message box showed before the catcher closed it.
 struct TBoxSeen {

@@ -17,27 +17,6 @@
 #include <memory>
 #include <thread>
 
-namespace {
-
-// Work that runs until released (or asked to stop: then it ends with EAbort,
-// as the solve command does).
-struct THeldWork {
-  std::atomic<bool> Released{false};
-  std::atomic<bool> SawStop{false};
-  void operator()()
-  {
-    while (!Released) {
-      if (LongWorkStopRequested()) {
-        SawStop = true;
-        throw EAbort();
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
-};
-
-} // namespace
-
 class TWindowLongWorkTest : public QObject {
   Q_OBJECT
 

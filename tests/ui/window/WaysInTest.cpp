@@ -4,7 +4,6 @@
 // The solve is held for as long as each test needs (THeldSolve), whatever the
 // speed of the search.
 
-#include "platform/Errors.h"
 #include "platform/LongWork.h"
 #include "platform/qt/WindowLongWork.h"
 #include "tests/ui/window/Form1TestSupport.h"
@@ -14,11 +13,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <atomic>
-#include <chrono>
 #include <functional>
 #include <iterator>
-#include <thread>
 
 namespace {
 
@@ -37,11 +33,7 @@ public:
       }
       Previous([&] {
         Work();
-        while (!Released) {
-          if (LongWorkStopRequested())
-            throw EAbort();
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        Hold();
       });
     });
   }
@@ -49,11 +41,11 @@ public:
   THeldSolve(const THeldSolve&) = delete;
   THeldSolve& operator=(const THeldSolve&) = delete;
 
-  void Release() { Released = true; }
+  void Release() { Hold.Released = true; }
   int Started = 0;
 
 private:
-  std::atomic<bool> Released{false};
+  THeldWork Hold;
   TLongWorkRunner Previous;
 };
 
