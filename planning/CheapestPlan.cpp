@@ -2,6 +2,7 @@
 
 #include "planning/PlanSearch.h"
 #include "platform/Errors.h"
+#include "platform/ExtendedCore.h"
 #include "platform/LongWork.h"
 
 #include <algorithm>
@@ -150,8 +151,8 @@ std::atomic<unsigned> ThreadsAllowed{0};
 
 unsigned ThreadsToUse()
 {
-  // Asked once: the library reads it from the system each time.
-  static const unsigned Cores = std::max(1u, std::thread::hardware_concurrency());
+  // Asked once: the system is asked each time.
+  static const unsigned Cores = LongWorkProcessors();
   const unsigned Allowed = ThreadsAllowed.load();
   return Allowed != 0 ? Allowed : Cores;
 }
@@ -230,19 +231,12 @@ struct TCostBits {
 
   explicit TCostBits(double Value)
   {
-    const std::uint64_t Bits = std::bit_cast<std::uint64_t>(Value);
-    const int Biased = static_cast<int>((Bits >> 52) & 0x7FF);
-    Odd = Bits & ((std::uint64_t{1} << 52) - 1);
-    Exponent = -1074;  // a subnormal double is Odd * 2^-1074
-    if (Biased != 0) {
-      Odd |= std::uint64_t{1} << 52;
-      Exponent = Biased - 1075;
-    }
-    Negative = (Bits >> 63) != 0;
-    if (Odd != 0) {
-      const int Zeros = std::countr_zero(Odd);
-      Odd >>= Zeros;
-      Exponent += Zeros;
+    const ExtendedCore::TFinite Cost = ExtendedCore::FromDoubleBits(std::bit_cast<std::uint64_t>(Value));
+    Negative = Cost.Negative;
+    if (Cost.Significand != 0) {
+      const int Zeros = std::countr_zero(Cost.Significand);
+      Odd = Cost.Significand >> Zeros;
+      Exponent = Cost.Exponent + Zeros;
     }
   }
   // The value is below 2^TopExponent in magnitude.
@@ -412,7 +406,6 @@ struct TExactTotals {
     // Amount_i = Offset_i + Direction_i * Amount11.
     const std::array<std::int64_t, 4> Offset = {0, Task.Supply1, Task.Need1, std::int64_t{Task.Need2} - Task.Supply1};
     const std::array<bool, 4> Rises = {true, false, false, true};
-    bool AnyCost = false;
     for (std::size_t I = 0; I < 4; ++I) {
       const TFixed<Limbs> Cost = TFixed<Limbs>::Cost(Costs[I], Scale.Unit);
       TCostBits Size = Costs[I];
@@ -420,14 +413,11 @@ struct TExactTotals {
       const TFixed<Limbs> Magnitude1 = TFixed<Limbs>::Cost(Size, Scale.Unit);
       Exact = Exact + TLinear<Limbs>{Cost * Offset[I], Rises[I] ? Cost : -Cost};
       Magnitude = Magnitude + TLinear<Limbs>{Magnitude1 * Offset[I], Rises[I] ? Magnitude1 : -Magnitude1};
-      AnyCost = AnyCost || Costs[I].Odd != 0;
     }
-    // With every cost zero nothing rounds; otherwise every product and partial
-    // sum is a multiple of the finest grain, below M.
-    if (AnyCost) {
-      const TFixed<Limbs> Limit = TFixed<Limbs>::PowerOfTwo(Scale.FinestBit + 64);
-      NothingRounds = (Magnitude.At(Range.First) - Limit).Sign() < 0 && (Magnitude.At(Range.Last) - Limit).Sign() < 0;
-    }
+    // Every product and partial sum is a multiple of the finest grain, below
+    // M (with every cost zero, M is 0 and nothing rounds).
+    const TFixed<Limbs> Limit = TFixed<Limbs>::PowerOfTwo(Scale.FinestBit + 64);
+    NothingRounds = (Magnitude.At(Range.First) - Limit).Sign() < 0 && (Magnitude.At(Range.Last) - Limit).Sign() < 0;
   }
 };
 

@@ -48,6 +48,6 @@ struct TCheapestPlanWork {
 bool FindCheapestPlan(const TTransportTask& Task, TTransportPlan& Cheapest, TCheapestPlanWork* Work = nullptr);
 
 // The most threads FindCheapestPlan splits its work over; 0, the default,
-// means one per core (std::thread::hardware_concurrency). Returns the
-// previous setting.
+// means one per processor the process may run on (LongWorkProcessors).
+// Returns the previous setting.
 unsigned SetCheapestPlanThreads(unsigned Threads);

@@ -73,9 +73,8 @@ int BitLength(TUInt128 Value) { return ExtendedCore::BitLength(Value); }
 // A rounding to 64 significant bits with its position fixed for a block.
 struct TFixedRounding {
   TInt128 Bias = 0;   // half the last place kept, less one
-  TInt128 Bit = 0;    // the last place kept: its bit decides ties
+  TInt128 Bit = 0;    // the last place kept (its bit decides ties), 0 when every place is kept
   TInt128 Keep = -1;  // clears the places below it
-  TInt128 Ulp = 0;    // the last place kept, 0 when every place is kept
 };
 
 TFixedRounding RoundingAt(int Shift)
@@ -85,7 +84,6 @@ TFixedRounding RoundingAt(int Shift)
     Rounding.Bit = TInt128{1} << Shift;
     Rounding.Bias = (TInt128{1} << (Shift - 1)) - 1;
     Rounding.Keep = ~(Rounding.Bit - 1);
-    Rounding.Ulp = Rounding.Bit;
   }
   return Rounding;
 }
@@ -355,14 +353,14 @@ TPortableTotals::TFixedPoint TPortableTotals::FillFixedPoint(double* Totals, con
       return TFixedPoint::PositionChanges;
   // The sums, each within Margin of the exact sum of its products.
   TFixedRounding Sums[3];
-  TInt128 AtFirst = First[0], AtLast = Last[0], Margin = Products[0].Ulp;
+  TInt128 AtFirst = First[0], AtLast = Last[0], Margin = Products[0].Bit;
   for (int R = 1; R < 4; ++R) {
     AtFirst += First[R];
     AtLast += Last[R];
-    Margin += Products[R].Ulp;
+    Margin += Products[R].Bit;
     if (!RoundingFor(std::min(AtFirst, AtLast) - Margin, std::max(AtFirst, AtLast) + Margin, Sums[R - 1]))
       return TFixedPoint::PositionChanges;
-    Margin += Sums[R - 1].Ulp;
+    Margin += Sums[R - 1].Bit;
   }
   TFinalRounding ToDouble;
   if (!FinalFor(std::min(AtFirst, AtLast) - Margin, std::max(AtFirst, AtLast) + Margin, Lowest, ToDouble))

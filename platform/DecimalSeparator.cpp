@@ -19,7 +19,7 @@ std::string& HeldSeparator()
 bool IsOneCharacter(std::string_view Text)
 {
   const TUtf8Character First = FirstUtf8Character(Text);
-  return First.Length != 0 && First.Length == Text.size() && First.WellFormed;
+  return First.WellFormed && First.Length == Text.size();
 }
 
 // A separator that could also be read as part of a number would make some

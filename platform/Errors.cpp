@@ -174,18 +174,16 @@ bool MayReorder(std::string_view Text)
 
 std::string DisplayText(std::string_view Message, const std::optional<Exception::TQuote>& Quoted)
 {
+  // A message that quotes nothing is all its own text: an empty quote at its end.
+  const Exception::TQuote Quote = Quoted.value_or(Exception::TQuote{Message.size(), 0});
+  const std::string_view QuotedText = Message.substr(Quote.Start, Quote.Length);
   TShownText Shown;
-  if (!Quoted) {
-    Shown.AddText(Message);
-  } else {
-    const std::string_view Text = Message.substr(Quoted->Start, Quoted->Length);
-    Shown.AddText(Message.substr(0, Quoted->Start));
-    if (MayReorder(Text))
-      Shown.AddIsolated(Text);
-    else
-      Shown.AddText(Text);
-    Shown.AddText(Message.substr(Quoted->Start + Quoted->Length));
-  }
+  Shown.AddText(Message.substr(0, Quote.Start));
+  if (MayReorder(QuotedText))
+    Shown.AddIsolated(QuotedText);
+  else
+    Shown.AddText(QuotedText);
+  Shown.AddText(Message.substr(Quote.Start + Quote.Length));
   std::string Text = Shown.Elided();
   if (!Message.empty() && LastCodePoint(Message) > U'.')
     Text.push_back('.');

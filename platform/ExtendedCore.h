@@ -2,12 +2,11 @@
 // The integer arithmetic under TPortableExtended, shared with the plan
 // search's kernel so that both round exactly alike. Values are finite and
 // unpacked; the exact result of an operation is formed in 128 bits (TWide)
-// and rounded once, either into the extended format with its subnormals and
-// overflow (PackExtended) or, where the caller knows the result is a normal
-// number, straight back into an unpacked value (RoundNormal).
+// and rounded once into the extended format, with its subnormals and
+// overflow (PackExtended), or into a double (PackDouble).
 //
 //   TFinite --ExactProduct / ExactSum / ExactQuotient--> TWide
-//   TWide --RoundNormal--> TFinite      TWide --PackExtended / PackDouble--> bits
+//   TWide --PackExtended / PackDouble--> bits
 //
 // and, for the common case, shortcuts that work in 64-bit words throughout
 // (NormalProduct, NormalSum: right whenever the result is a normal number;
@@ -25,7 +24,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <climits>
 #include <cstdint>
 
 #ifndef __SIZEOF_INT128__
@@ -100,16 +98,6 @@ TRounded RoundToPrecision(TUInt128 Significand, int Exponent)
     ++Lowest;
   }
   return {Lowest + Precision - 1, static_cast<std::uint64_t>(Kept)};
-}
-
-// Rounds to 64 bits where the result is known to be a normal extended number
-// (nowhere near the format's subnormals or its overflow).
-inline TFinite RoundNormal(const TWide& Value)
-{
-  if (Value.Significand == 0)
-    return {0, 0, Value.Negative};
-  const TRounded Rounded = RoundToPrecision<64, INT_MIN / 2>(Value.Significand, Value.Exponent);
-  return {Rounded.Significand, Rounded.Exponent - 63, Value.Negative};
 }
 
 inline TWide ExactProduct(const TFinite& A, const TFinite& B)
@@ -202,7 +190,7 @@ inline TExtendedBits PackExtended(const TWide& Value)
 }
 
 // A + B rounded to 64 bits, where the result is a normal number (or zero):
-// the same as RoundNormal(ExactSum(A, B)), in 64-bit words.
+// ExactSum(A, B) rounded to 64 bits, in 64-bit words.
 [[gnu::always_inline]] inline TFinite NormalSum(TFinite A, TFinite B)
 {
   if (A.Significand == 0 || B.Significand == 0) {

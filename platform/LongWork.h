@@ -25,3 +25,8 @@ TLongWorkRunner SetLongWorkRunner(TLongWorkRunner Runner);
 bool LongWorkStopRequested() noexcept;
 void RequestLongWorkStop() noexcept;
 void ClearLongWorkStop() noexcept;
+
+// The processors long work may spread over: those this process may run on
+// (taskset, a container's cpuset), where the system says; otherwise every
+// processor of the machine. At least 1.
+unsigned LongWorkProcessors() noexcept;

@@ -79,7 +79,7 @@ TPortableExtended FromMagnitude(bool Negative, std::uint64_t Magnitude)
   if (Magnitude == 0)
     return Zero(false);
   const int Zeros = std::countl_zero(Magnitude);
-  return Pack({TUInt128{Magnitude} << Zeros, -Zeros, Negative});
+  return PackNormal({Magnitude << Zeros, -Zeros, Negative});  // exact: 64 bits always fit
 }
 
 } // namespace
@@ -101,8 +101,8 @@ TPortableExtended::TPortableExtended(double Value)
     *this = Fraction == 0 ? Infinity(Negative) : Quieted({Negative, SpecialExponent, IntegerBit | (Fraction << 11)});
     return;
   }
-  const TFinite Unpacked = FromDoubleBits(Bits);
-  *this = Pack({Unpacked.Significand, Unpacked.Exponent, Unpacked.Negative});
+  // Exact: every double, its subnormals too, is a normal extended number.
+  *this = PackNormal(FromDoubleBits(Bits));
 }
 
 TPortableExtended TPortableExtended::FromBits(const TExtendedBits& Bits)

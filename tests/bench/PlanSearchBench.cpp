@@ -108,8 +108,7 @@ void NestedLoopsAtEveryQuantity(benchmark::State& State)
 
 // Both ways of forming the totals, in the same search with the same report step.
 template <class TTotals>
-void TotalsAtEveryQuantity(benchmark::State& State, const char*, double Cost11, double Cost12, double Cost21,
-                           double Cost22)
+void TotalsAtEveryQuantity(benchmark::State& State, double Cost11, double Cost12, double Cost21, double Cost22)
 {
   const auto Quantity = static_cast<std::int32_t>(State.range(0));
   const TTransportTask Task{Quantity, Quantity, Quantity, Quantity, Cost11, Cost12, Cost21, Cost22};
@@ -124,21 +123,21 @@ void TotalsAtEveryQuantity(benchmark::State& State, const char*, double Cost11, 
 }
 
 #if BREAD_X87_LONG_DOUBLE
-void X87Totals(benchmark::State& State, const char* Costs, double C11, double C12, double C21, double C22)
+void X87Totals(benchmark::State& State, double C11, double C12, double C21, double C22)
 {
-  TotalsAtEveryQuantity<PlanSearchDetail::TX87Totals>(State, Costs, C11, C12, C21, C22);
+  TotalsAtEveryQuantity<PlanSearchDetail::TX87Totals>(State, C11, C12, C21, C22);
 }
-BENCHMARK_CAPTURE(X87Totals, typed, "typed", 12.5, 0.35, 7, 100.25)->Arg(1000)->Arg(1000000)->Arg(100000000);
-BENCHMARK_CAPTURE(X87Totals, typed2, "typed2", 1.1, 2.3, 3.7, 0.9)->Arg(1000)->Arg(1000000)->Arg(100000000);
-BENCHMARK_CAPTURE(X87Totals, any, "any", 1e30, 3e-30, -7.25, 0.1)->Arg(1000)->Arg(1000000)->Arg(100000000);
+BENCHMARK_CAPTURE(X87Totals, typed, 12.5, 0.35, 7, 100.25)->Arg(1000)->Arg(1000000)->Arg(100000000);
+BENCHMARK_CAPTURE(X87Totals, typed2, 1.1, 2.3, 3.7, 0.9)->Arg(1000)->Arg(1000000)->Arg(100000000);
+BENCHMARK_CAPTURE(X87Totals, any, 1e30, 3e-30, -7.25, 0.1)->Arg(1000)->Arg(1000000)->Arg(100000000);
 #endif
-void PortableTotals(benchmark::State& State, const char* Costs, double C11, double C12, double C21, double C22)
+void PortableTotals(benchmark::State& State, double C11, double C12, double C21, double C22)
 {
-  TotalsAtEveryQuantity<PlanSearchDetail::TPortableBlockTotals>(State, Costs, C11, C12, C21, C22);
+  TotalsAtEveryQuantity<PlanSearchDetail::TPortableBlockTotals>(State, C11, C12, C21, C22);
 }
-BENCHMARK_CAPTURE(PortableTotals, typed, "typed", 12.5, 0.35, 7, 100.25)->Arg(1000)->Arg(1000000)->Arg(100000000);
-BENCHMARK_CAPTURE(PortableTotals, typed2, "typed2", 1.1, 2.3, 3.7, 0.9)->Arg(1000)->Arg(1000000)->Arg(100000000);
-BENCHMARK_CAPTURE(PortableTotals, any, "any", 1e30, 3e-30, -7.25, 0.1)->Arg(1000)->Arg(1000000)->Arg(100000000);
+BENCHMARK_CAPTURE(PortableTotals, typed, 12.5, 0.35, 7, 100.25)->Arg(1000)->Arg(1000000)->Arg(100000000);
+BENCHMARK_CAPTURE(PortableTotals, typed2, 1.1, 2.3, 3.7, 0.9)->Arg(1000)->Arg(1000000)->Arg(100000000);
+BENCHMARK_CAPTURE(PortableTotals, any, 1e30, 3e-30, -7.25, 0.1)->Arg(1000)->Arg(1000000)->Arg(100000000);
 
 BENCHMARK(SearchPlansAtEveryQuantity)->Arg(50)->Arg(100)->Arg(200);
 BENCHMARK(NestedLoopsAtEveryQuantity)->Arg(50)->Arg(100);
@@ -167,15 +166,12 @@ public:
         continue;
       const double Seconds = Report.real_accumulated_time / static_cast<double>(Report.iterations);
       // "X87Totals/typed/1000000", "PortableTotals/any/1000"
-      for (const char* Kernel : {"X87Totals/", "PortableTotals/"}) {
-        if (Name.starts_with(Kernel)) {
-          const std::size_t Second = Name.find('/', Slash + 1);
-          KernelSeconds[{Name.substr(Slash + 1, Second - Slash - 1), std::stol(Name.substr(Second + 1))}]
-                       [std::string(Kernel) == "X87Totals/"] = Seconds;
-        }
-      }
-      if (Name.starts_with("X87Totals/") || Name.starts_with("PortableTotals/"))
+      const bool X87 = Name.starts_with("X87Totals/");
+      if (X87 || Name.starts_with("PortableTotals/")) {
+        const std::size_t Second = Name.find('/', Slash + 1);
+        KernelSeconds[{Name.substr(Slash + 1, Second - Slash - 1), std::stol(Name.substr(Second + 1))}][X87] = Seconds;
         continue;
+      }
       const std::string Argument = Name.substr(Slash + 1, Name.find('/', Slash + 1) - Slash - 1);
       (Name.starts_with("SearchPlansAtEveryQuantity/") ? SearchSeconds : LoopSeconds)[std::stol(Argument)] = Seconds;
     }

@@ -8,18 +8,13 @@
 // rounding (0,1 on every route), which needs every plan looked at.
 //
 // Times are wall-clock (the search may run on several threads); run pinned to
-// a few cores with taskset to see how it scales. The search is told to use as
-// many threads as the process may run on: the library's count of cores sees
-// the whole machine, so under taskset -c 0,1 it would put one thread per core
-// of the machine onto two, which a machine of two cores never does.
+// a few cores with taskset to see how it scales.
 
 #include "ui/SolveCommand.h"
 
-#include "planning/CheapestPlan.h"
 #include "platform/DecimalSeparator.h"
 
 #include <benchmark/benchmark.h>
-#include <sched.h>
 
 #include <array>
 #include <cstdint>
@@ -65,15 +60,7 @@ void WholeSolve(benchmark::State& State, const TCostSet& Set)
   State.counters["plans"] = static_cast<double>(State.range(0)) + 1;
 }
 
-// The CPUs this process may run on.
-unsigned CpusAllowed()
-{
-  cpu_set_t Set;
-  return sched_getaffinity(0, sizeof Set, &Set) == 0 ? static_cast<unsigned>(CPU_COUNT(&Set)) : 0;
-}
-
 const int Registered = [] {
-  SetCheapestPlanThreads(CpusAllowed());
   constexpr std::int64_t Max32 = 2147483647;
   for (const TCostSet& Set : CostSets) {
     auto* Bench = benchmark::RegisterBenchmark((std::string("WholeSolve/") + Set.Name).c_str(), WholeSolve, Set);
