@@ -14,8 +14,7 @@
 //
 //   Form1: the one TForm1, made by Application->CreateForm in main.
 
-#include "platform/qt/Controls.h"
-#include "platform/qt/Forms.h"
+#include "platform/FormLibrary.h"
 #include "ui/SolveCommand.h"
 
 #include <string>

@@ -13,7 +13,8 @@
 //   Forms         TForm, TPublishedTable    Controls   TLabel TEdit TMemo TButton
 //        │                                      │
 //        ▼                                      ▼
-//   Classes       TObject, TComponent, TNotifyEvent, DispatchEvent (standard C++)
+//   Classes       TObject, TComponent, TNotifyEvent, DispatchEvent: the core's
+//                 platform/Classes.h, shared with every other backend
 //
 //   beside them:  Fonts (faces for the layouts) and WindowLongWork (the runner
 //                 that keeps the window painting during a long command), used
@@ -38,7 +39,7 @@
 //                                       until it closes, then all freed
 
 #include "platform/Errors.h"
-#include "platform/qt/Classes.h"
+#include "platform/Classes.h"
 #include "platform/qt/FormLoader.h"
 #include "platform/qt/Forms.h"
 

@@ -12,7 +12,7 @@
 // classes a layout names; the loader (FormLoader.h) creates these classes for
 // them, so the layout stays editable in Qt Designer as promoted widgets.
 
-#include "platform/qt/Classes.h"
+#include "platform/Classes.h"
 
 #include <QLabel>
 #include <QLineEdit>

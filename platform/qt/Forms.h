@@ -4,7 +4,7 @@
 // (FormLoader.h) reads the layout into it, the application (Application.h)
 // makes it.
 
-#include "platform/qt/Classes.h"
+#include "platform/Classes.h"
 
 #include <QWidget>
 

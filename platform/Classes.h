@@ -1,12 +1,12 @@
 #pragma once
 // The roots of the class tree a form unit sees, and the way events reach
-// their handlers. Standard C++ only: the bottom layer of platform/qt.
+// their handlers. Standard C++ only: the bottom layer of every window backend.
 //
 //   TObject        anything that can be the Sender of an event
 //   └─ TComponent  has an Owner; an owner frees what it owns when it goes
 //
 // Controls are TComponents without an owner: the window they sit in frees
-// them, as Qt frees the children of a widget.
+// them, as a toolkit frees the children of a window.
 
 #include <functional>
 #include <vector>
@@ -24,8 +24,8 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 // A control never calls its handler itself: it hands it to DispatchEvent,
 // which runs it through the dispatcher in force. That is the one place where
-// an error raised by a handler ends (it must not travel on into Qt's event
-// loop), and the one place that may hold a handler back. The application
+// an error raised by a handler ends (it must not travel on into the toolkit's
+// event loop), and the one place that may hold a handler back. The application
 // installs its own dispatcher when it starts (it shows the error in a box);
 // before that the error's message goes to the standard error stream.
 using TEventDispatcher = std::function<void(TObject* Sender, const TNotifyEvent& Handler)>;

@@ -1,4 +1,4 @@
-#include "platform/qt/Classes.h"
+#include "platform/Classes.h"
 
 #include <algorithm>
 #include <exception>
