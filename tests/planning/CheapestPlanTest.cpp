@@ -153,7 +153,8 @@ TEST(CheapestPlanWork, TheBoundOrExactTiesLeaveOnePlan)
     {"clear fall",          {Max32, Max32, Max32, Max32, 0.1, 0.7, 0.3, 0.2}, 1},
     {"exact ties",          {Max32, Max32, Max32, Max32, 1.5, 1.5, 1.5, 1.5}, 1},
     {"exact ties, offset",  {Max32, 10,    1000,  Max32 - 990, 0.25, -3, 7, 3.75}, 1},
-    {"every total rounds",  {100000, 100000, 100000, 100000, 0.1, 0.1, 0.1, 0.1}, 100001},
+    {"equal totals, rounding alike", {100000, 100000, 100000, 100000, 0.1, 0.1, 0.1, 0.1}, 1},
+    {"every total rounds",  {100000, 100000, 100000, 100000, 0.1, 0.1, 0.1, 0x1.999999999999bp-4}, 100001},
   };
   // clang-format on
   for (const TWorkCase& Case : WorkCases) {
@@ -371,9 +372,9 @@ TEST_F(CheapestPlan, SplitAcrossThreadsGivesTheSameAnswer)
 {
   // clang-format off
   const TTransportTask Tasks[] = {
-    {3000000, 3000000, 3000000, 3000000, 0.1, 0.1, 0.1, 0.1},       // totals differ only by rounding
+    {3000000, 3000000, 3000000, 3000000, 0.1, 0.1, 0.1, 0x1.999999999999bp-4},  // totals differ only by rounding
     {2500000, 2600000, 2400000, 2700000, 0.1, 0.2, 0.3, 0.4},       // a slope far inside the bound
-    {1100000, 1100000, 1100000, 1100000, 1, 0x1.0000000000001p+0, 1, 0x1.0000000000001p+0},
+    {1100000, 1100000, 1100000, 1100000, 1, 0x1.0000000000001p+0, 1, 0x1.0000000000002p+0},
     OverflowAcrossManyPlans(false),
     OverflowAcrossManyPlans(true),
   };
@@ -394,14 +395,20 @@ TEST_F(CheapestPlan, SplitAcrossThreadsGivesTheSameAnswer)
 
 TEST_F(CheapestPlan, StopRequestRaisesAbortAndLeavesThePlan)
 {
-  const TTransportTask Task{Max32, Max32, Max32, Max32, 0.1, 0.1, 0.1, 0.1};
-  for (unsigned Threads : {1u, 4u}) {
-    SetCheapestPlanThreads(Threads);
-    RequestLongWorkStop();
-    TTransportPlan Cheapest = Untouched;
-    EXPECT_THROW(FindCheapestPlan(Task, Cheapest), EAbort) << Threads << " threads";
-    EXPECT_EQ(Untouched, Cheapest);
-  }
+  // Every plan scanned, and runs of plans whose totals repeat.
+  const TTransportTask Tasks[] = {
+      {Max32, Max32, Max32, Max32, 0.1, 0.1, 0.1, 0x1.999999999999bp-4},
+      {Max32, Max32, Max32, Max32, 0x1.0000078a432ebp+0, 0x1.0000078a432ebp+0, 0x1.00000075bcd15p+0,
+       0x1.00000075bcd15p+0},
+  };
+  for (const TTransportTask& Task : Tasks)
+    for (unsigned Threads : {1u, 4u}) {
+      SetCheapestPlanThreads(Threads);
+      RequestLongWorkStop();
+      TTransportPlan Cheapest = Untouched;
+      EXPECT_THROW(FindCheapestPlan(Task, Cheapest), EAbort) << Threads << " threads, " << TaskText(Task);
+      EXPECT_EQ(Untouched, Cheapest);
+    }
 }
 
 } // namespace
