@@ -427,12 +427,15 @@ private:
 
 // Tasks with no slope: every plan has the same exact total, and only the
 // rounding tells them apart. Quantities are all Quantity when it is given,
-// else random (mostly short ranges, some long ones). A share of the cost sets
+// else random: mostly short ranges, one in LongEvery of 10^6 plans or more. A share of the cost sets
 // is moved so that the exact total lies within a few units of the rounding
 // error of a boundary between two doubles, where some plans round low.
 class TLevelTasks {
 public:
-  explicit TLevelTasks(std::uint64_t Seed, std::int32_t Quantity = 0) : Random(Seed), Quantity(Quantity) {}
+  explicit TLevelTasks(std::uint64_t Seed, std::int32_t Quantity = 0, std::uint64_t LongEvery = 50)
+      : Random(Seed), Quantity(Quantity), LongEvery(LongEvery)
+  {
+  }
 
   TTransportTask Next()
   {
@@ -440,7 +443,7 @@ public:
     if (Quantity > 0) {
       Task = {Quantity, Quantity, Quantity, Quantity, 0, 0, 0, 0};
     } else {
-      const std::int64_t Top = OneIn(50) ? Between(1000000, 3000000) : OneIn(2) ? Between(0, 40) : Between(0, 3000);
+      const std::int64_t Top = OneIn(LongEvery) ? Between(1000000, 3000000) : OneIn(2) ? Between(0, 40) : Between(0, 3000);
       const std::int64_t Lo = Between(0, Top), P = Between(0, Top), Q = Between(0, Top), R = Between(0, Top);
       Task.Supply1 = static_cast<std::int32_t>(Lo + P);
       Task.Supply2 = static_cast<std::int32_t>(Q + R);
@@ -477,6 +480,7 @@ public:
 private:
   std::mt19937_64 Random;
   std::int32_t Quantity;
+  std::uint64_t LongEvery;
   const char* FamilyName = "";
 
   std::uint64_t Below(std::uint64_t Count) { return Random() % Count; }
