@@ -15,7 +15,9 @@
 // Level/NearBoundary is one whose exact total lies next to a boundary between
 // two doubles, so that 124 of its plans round low, anywhere; Level/Random
 // times a few thousand such cost sets drawn at random (TLevelTasks) once each
-// and reports the spread of the times.
+// and reports the spread of the times; Level/Hard the same for the mix that
+// the tests use, a third of it moved next to a boundary on purpose and a
+// quarter with Y = -X, whose totals cancel.
 
 #include "ui/SolveCommand.h"
 
@@ -29,6 +31,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -85,18 +88,21 @@ void NearBoundary(benchmark::State& State)
     FindCheapestPlan(Task, Plan, &Work);
     benchmark::DoNotOptimize(Plan);
   }
-  State.SetLabel("Amount11 " + std::to_string(Plan.Amount11));
+  char Total[32];
+  std::snprintf(Total, sizeof Total, "%a", Plan.TotalCost);
+  State.SetLabel("(" + std::to_string(Plan.Amount11) + ", " + std::to_string(Plan.Amount12) + ", " +
+                 std::to_string(Plan.Amount21) + ", " + std::to_string(Plan.Amount22) + ") " + Total);
   State.counters["evaluated"] = static_cast<double>(Work.Evaluated);
   State.counters["threads"] = Work.Threads;
 }
 
-void RandomLevelTasks(benchmark::State& State)
+void LevelTasks(benchmark::State& State, bool Hard)
 {
   const auto Count = static_cast<std::size_t>(State.range(0));
   std::vector<double> Milliseconds;
   std::int64_t Evaluated = 0;
   for (auto _ : State) {
-    CheapestPlanCases::TLevelTasks Random(7, Max32);
+    CheapestPlanCases::TLevelTasks Random(7, Max32, 50, Hard);
     Milliseconds.clear();
     for (std::size_t I = 0; I < Count; ++I) {
       const TTransportTask Task = Random.Next();
@@ -134,11 +140,12 @@ const int Registered = [] {
   auto* Growth = benchmark::RegisterBenchmark("WholeSolve/0,1x4/growth", WholeSolve, CostSets[3]);
   Growth->Arg(1000)->Arg(1000000)->Arg(100000000)->UseRealTime()->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Level/NearBoundary", NearBoundary)->UseRealTime()->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("Level/Random", RandomLevelTasks)
-      ->Arg(3000)
-      ->Iterations(1)
-      ->UseRealTime()
-      ->Unit(benchmark::kMillisecond);
+  for (const bool Hard : {false, true})
+    benchmark::RegisterBenchmark(Hard ? "Level/Hard" : "Level/Random", LevelTasks, Hard)
+        ->Arg(3000)
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
   return 0;
 }();
 

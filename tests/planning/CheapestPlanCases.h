@@ -157,6 +157,7 @@ private:
 
   std::mt19937_64 Random;
   std::uint64_t LongEvery;
+  bool Hard;
   const char* FamilyName = "";
 
   std::uint64_t Below(std::uint64_t Count) { return Random() % Count; }
@@ -427,13 +428,16 @@ private:
 
 // Tasks with no slope: every plan has the same exact total, and only the
 // rounding tells them apart. Quantities are all Quantity when it is given,
-// else random: mostly short ranges, one in LongEvery of 10^6 plans or more. A share of the cost sets
+// else random: mostly short ranges, one in LongEvery of 10^6 plans or more.
+// Hard (the default) adds the cost sets that are hard on purpose: Y = -X,
+// where the exact total is 0 or cancels, and a third of them moved next to a
+// boundary; without it X and Y are drawn independently, as a user's would be. A share of the cost sets
 // is moved so that the exact total lies within a few units of the rounding
 // error of a boundary between two doubles, where some plans round low.
 class TLevelTasks {
 public:
-  explicit TLevelTasks(std::uint64_t Seed, std::int32_t Quantity = 0, std::uint64_t LongEvery = 50)
-      : Random(Seed), Quantity(Quantity), LongEvery(LongEvery)
+  explicit TLevelTasks(std::uint64_t Seed, std::int32_t Quantity = 0, std::uint64_t LongEvery = 50, bool Hard = true)
+      : Random(Seed), Quantity(Quantity), LongEvery(LongEvery), Hard(Hard)
   {
   }
 
@@ -450,7 +454,7 @@ public:
       Task.Need1 = static_cast<std::int32_t>(Lo + Q);
       Task.Need2 = static_cast<std::int32_t>(P + R);
     }
-    const double X = Cost(), Y = OneIn(4) ? -X : Cost();
+    const double X = Cost(), Y = Hard && OneIn(4) ? -X : Cost();
     std::array<double, 4> C{};
     switch (Below(3)) {
     case 0:
@@ -466,7 +470,7 @@ public:
       C = {X, Y, X, Y};
       break;
     }
-    if (OneIn(3))
+    if (Hard && OneIn(3))
       NearBoundary(Task, C);
     Task.Cost11 = C[0];
     Task.Cost12 = C[1];
@@ -481,6 +485,7 @@ private:
   std::mt19937_64 Random;
   std::int32_t Quantity;
   std::uint64_t LongEvery;
+  bool Hard;
   const char* FamilyName = "";
 
   std::uint64_t Below(std::uint64_t Count) { return Random() % Count; }
