@@ -100,7 +100,7 @@ void LevelTasks(benchmark::State& State, bool Hard)
 {
   const auto Count = static_cast<std::size_t>(State.range(0));
   std::vector<double> Milliseconds;
-  std::int64_t Evaluated = 0;
+  std::int64_t Evaluated = 0, EveryPlan = 0;
   for (auto _ : State) {
     CheapestPlanCases::TLevelTasks Random(7, Max32, 50, Hard);
     Milliseconds.clear();
@@ -116,6 +116,7 @@ void LevelTasks(benchmark::State& State, bool Hard)
       }
       Milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
       Evaluated += Work.Evaluated;
+      EveryPlan += Work.Evaluated >= std::int64_t{Max32} + 1;
     }
   }
   std::sort(Milliseconds.begin(), Milliseconds.end());
@@ -128,6 +129,7 @@ void LevelTasks(benchmark::State& State, bool Hard)
   State.counters["p99_ms"] = At(0.99);
   State.counters["p99.9_ms"] = At(0.999);
   State.counters["max_ms"] = Milliseconds.back();
+  State.counters["every_plan_%"] = 100.0 * static_cast<double>(EveryPlan) / static_cast<double>(Count * State.iterations());
   State.counters["mean_plans"] = static_cast<double>(Evaluated) / static_cast<double>(Count * State.iterations());
 }
 

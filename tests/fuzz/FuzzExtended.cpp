@@ -222,14 +222,15 @@ void WholeSearch(TInput& Input)
 
 // The cheapest-plan finder on tasks without slope (every cost equal, X X Y
 // Y or X Y X Y), where it rules plans out by how the totals round, against
-// keeping the cheapest of the search's plans on both paths. Quantities up to
-// 2^18, so that runs of repeating totals are long enough to skip.
+// keeping the cheapest of the search's plans on both paths. Quantities below
+// 2^16: runs of repeating totals long enough to skip, and searches short
+// enough not to slow the other cases down.
 void LevelCheapest(TInput& Input)
 {
   TTransportTask Task;
-  Task.Supply1 = static_cast<std::int32_t>(Input.Next<std::uint32_t>() % (1 << 18));
-  Task.Supply2 = static_cast<std::int32_t>(Input.Next<std::uint32_t>() % (1 << 18));
-  Task.Need1 = static_cast<std::int32_t>(Input.Next<std::uint32_t>() % (1 << 18));
+  Task.Supply1 = static_cast<std::int32_t>(Input.Next<std::uint32_t>() % (1 << 16));
+  Task.Supply2 = static_cast<std::int32_t>(Input.Next<std::uint32_t>() % (1 << 16));
+  Task.Need1 = static_cast<std::int32_t>(Input.Next<std::uint32_t>() % (1 << 16));
   Task.Need2 = Task.Supply1 + Task.Supply2 - Task.Need1;
   double X = Input.Next<double>(), Y = Input.Next<double>();
   for (double* Cost : {&X, &Y})
