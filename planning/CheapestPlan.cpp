@@ -52,11 +52,62 @@
 //    equal, and the last plan is the one kept.
 // 5. When every cost is below 2^991, M < 2^32 * 2^991 = 2^1023: no total
 //    overflows.
-// The inequalities, multiplied by 2^60 or 2^61, compare integers, worked out
-// exactly below: numbers of units of the finest grain of the task's costs (at
-// most 2^970, so that H is whole). So the same plans are ruled out on every
-// machine. Of the extended arithmetic the argument needs only its 64-bit
-// significand, rounding to nearest, and an exponent range beyond the one in 1.
+// 6. No slope, with rounding. With s = 0, E is one number for every plan. By
+//    1 each X lies within g4 M of it, and g4 = 2^-62 / (1 - 2^-62) is below
+//    2^-62 (1 + 2^-61); so with M' the largest M of the range (at one of its
+//    ends) and, counted in units, D = M' + floor(M' / 2^61) + 1, every X lies
+//    in the open interval (E - 2^-62 D, E + 2^-62 D), even for M' = 0. Let d
+//    be |E| rounded to the grid of doubles around it: with n the bit length
+//    of |E| in units, the doubles from 2^(n-1) to 2^n units are the multiples
+//    of 2^k units, k = max(n - 53, -1074 - Unit) (the subnormals share the
+//    grain 2^-1074). The reals that round to d reach down to d - 2^(k-1), or
+//    to d - 2^(k-2) when d is a power of two whose lower neighbour lies
+//    nearer, and up to d + 2^(k-1) or further (d + 2^k when d = 2^n). So when
+//        d - 2^(k-1) <= |E| - 2^-62 D  (d - 2^(k-2) for a power of two d) and
+//        |E| + 2^-62 D <= d + 2^(k-1),
+//    every X lies inside what rounds to +-d (ties do not matter: no X reaches
+//    either end), and every total is that double. At d = DBL_MAX the upper
+//    end is H, so no total overflows; d = 2^1024 and E = 0 are left alone.
+//    Keeping the cheapest then keeps the last plan. Times 2^62, every term is
+//    a whole number of units: k + 60 >= n + 7 > 0.
+// 7. No slope, where 6 cannot decide. Counted in units, every product and sum
+//    is an integer. Rounding an integer x to 64 bits leaves it when |x| < 2^64
+//    and otherwise keeps the multiple of 2^p nearest it, ties to the even one,
+//    p = (bit length of |x|) - 64 >= 1: the error round(x) - x depends only on
+//    x modulo 2^(p+1) (the bits below p, and bit p for a tie). Call "below
+//    2^64", or the bit length with the sign, x's class; two numbers of one
+//    class that differ by a multiple of 2^(p+1) are rounded with one error.
+//    From plan to plan product i moves by a fixed step w_i (+-c_i), the
+//    exact partial sums L1 = P11 + P12 and L2 = L1 + P21 by w_1 + w_2 and
+//    w_1 + w_2 + w_3, and the whole by s = 0. The sums formed, S1 = R11 +
+//    R12 and S2 = R(S1) + R21 (R: rounded), lie within m1 = u11 + u12 and m2
+//    = m1 + u(S1) + u21 of L1 and L2, u being the last place a rounding keeps
+//    (2^p, or 0) and each rounding moving by at most half of it.
+//    Take a run of plans A..B where each product has one class at A and at B
+//    (so at every plan between: products are monotone, classes intervals) and
+//    each Lj, widened by mj at both ends, lies within one class. Take q with
+//    2^q step a multiple of 2^(p+1) for each of these six roundings that has
+//    p >= 1 and a nonzero step. Then for plans a and a + 2^q of the run: each
+//    product moves by 2^q w_i within its class, is rounded with the same
+//    error, and so moves by exactly 2^q w_i; then S1 does the same (or stays,
+//    with a zero step), then S2, and the last sum moves by 2^q s = 0: both
+//    plans have the same total. Every total of the run thus comes again 2^q
+//    plans later while the run lasts: the least total of the run is the least
+//    of its last 2^q plans, and the last plan with that total lies among
+//    them (another 2^q on would tie with it). Keeping the cheapest of those
+//    2^q plans keeps the plan that keeping the cheapest of the run keeps,
+//    with the total the search gives it; the runs of a range, merged in order
+//    as the parts of a split scan are, give the answer of the range.
+//    (Totals compare as values, -0 equal to +0, as <= sees them.) The runs
+//    are found from the ends' classes, each as long as it goes (a run that
+//    passes the test passes it in every part, so bisection finds the end); a
+//    plan where a class is not sure, and a run shorter than 2^q, is scanned.
+// The inequalities, multiplied by 2^60, 2^61 or 2^62, compare integers, worked
+// out exactly below: numbers of units of the finest grain of the task's costs
+// (at most 2^970, so that H is whole). So the same plans are ruled out on
+// every machine. Of the extended arithmetic the argument needs only its
+// 64-bit significand, rounding to nearest, and an exponent range beyond the
+// one in 1.
 
 namespace {
 
@@ -346,6 +397,53 @@ public:
       return -1;
     return std::any_of(Limb.begin(), Limb.end(), [](std::uint64_t L) { return L != 0; }) ? 1 : 0;
   }
+  TFixed Magnitude() const { return Sign() < 0 ? -*this : *this; }
+  friend bool operator<=(const TFixed& A, const TFixed& B) { return (B - A).Sign() >= 0; }
+  friend bool operator<(const TFixed& A, const TFixed& B) { return (B - A).Sign() > 0; }
+  friend bool operator==(const TFixed& A, const TFixed& B) = default;
+
+  // Of a value >= 0.
+  int BitLength() const
+  {
+    for (std::size_t I = Limbs; I-- > 0;)
+      if (Limb[I] != 0)
+        return static_cast<int>(64 * I) + static_cast<int>(std::bit_width(Limb[I]));
+    return 0;
+  }
+  // The lowest set bit of a nonzero value, the same for its negation.
+  int LowestBit() const
+  {
+    for (std::size_t I = 0; I < Limbs; ++I)
+      if (Limb[I] != 0)
+        return static_cast<int>(64 * I) + std::countr_zero(Limb[I]);
+    return -1;
+  }
+  // A value >= 0 over 2^Bits, rounded down.
+  TFixed ShiftedRight(int Bits) const
+  {
+    TFixed Result;
+    const auto Words = static_cast<std::size_t>(Bits / 64);
+    const int Rest = Bits % 64;
+    for (std::size_t I = 0; I + Words < Limbs; ++I) {
+      Result.Limb[I] = Limb[I + Words] >> Rest;
+      if (Rest != 0 && I + Words + 1 < Limbs)
+        Result.Limb[I] |= Limb[I + Words + 1] << (64 - Rest);
+    }
+    return Result;
+  }
+  // The value with the bits below Bit cleared: rounded down to a multiple of 2^Bit.
+  TFixed ClearedBelow(int Bit) const
+  {
+    TFixed Result = *this;
+    for (std::size_t I = 0; I < Limbs; ++I) {
+      const int Below = Bit - static_cast<int>(64 * I);
+      if (Below >= 64)
+        Result.Limb[I] = 0;
+      else if (Below > 0)
+        Result.Limb[I] &= ~std::uint64_t{0} << Below;
+    }
+    return Result;
+  }
 
 private:
   std::array<std::uint64_t, Limbs> Limb{};
@@ -398,6 +496,7 @@ template <std::size_t Limbs>
 struct TExactTotals {
   TLinear<Limbs> Exact;      // E, in units
   TLinear<Limbs> Magnitude;  // M, in units
+  std::array<TLinear<Limbs>, 4> Products;  // the exact products, route by route
   bool NothingRounds = true;
 
   TExactTotals(const TTransportTask& Task, TAmount11Range Range, const std::array<TCostBits, 4>& Costs,
@@ -411,7 +510,8 @@ struct TExactTotals {
       TCostBits Size = Costs[I];
       Size.Negative = false;
       const TFixed<Limbs> Magnitude1 = TFixed<Limbs>::Cost(Size, Scale.Unit);
-      Exact = Exact + TLinear<Limbs>{Cost * Offset[I], Rises[I] ? Cost : -Cost};
+      Products[I] = {Cost * Offset[I], Rises[I] ? Cost : -Cost};
+      Exact = Exact + Products[I];
       Magnitude = Magnitude + TLinear<Limbs>{Magnitude1 * Offset[I], Rises[I] ? Magnitude1 : -Magnitude1};
     }
     // Every product and partial sum is a multiple of the finest grain, below
@@ -420,6 +520,141 @@ struct TExactTotals {
     NothingRounds = (Magnitude.At(Range.First) - Limit).Sign() < 0 && (Magnitude.At(Range.Last) - Limit).Sign() < 0;
   }
 };
+
+// ---------------------------------------------------------------------------
+// No slope (see 6 and 7 above).
+
+// Whether every plan of Range has the same total, by 6: a task without slope.
+template <std::size_t Limbs>
+bool EveryTotalRoundsAlike(const TExactTotals<Limbs>& Totals, TAmount11Range Range, const TScale& Scale)
+{
+  using TNumber = TFixed<Limbs>;
+  constexpr std::int64_t Scaled = std::int64_t{1} << 62;
+  const TNumber Exact = Totals.Exact.Base.Magnitude();  // |E|, at every plan
+  if (Exact.Sign() == 0)
+    return false;
+  const TNumber Largest = std::max(Totals.Magnitude.At(Range.First), Totals.Magnitude.At(Range.Last),
+                                   [](const TNumber& A, const TNumber& B) { return A < B; });
+  const TNumber Slack = Largest + Largest.ShiftedRight(61) + TNumber::PowerOfTwo(0);  // D
+  const int Length = Exact.BitLength();
+  const int Grain = std::max(Length - 53, -1074 - Scale.Unit) + 62;  // k, times 2^62
+  const TNumber Value = Exact * Scaled;
+  const TNumber Double = (Value + TNumber::PowerOfTwo(Grain - 1)).ClearedBelow(Grain);  // d
+  const int DoubleLength = Double.BitLength();
+  if (DoubleLength - 1 - 62 + Scale.Unit >= 1024)
+    return false;  // d is past the largest double
+  const bool PowerOfTwo = Double.LowestBit() == DoubleLength - 1;
+  const TNumber Lower = Double - TNumber::PowerOfTwo(PowerOfTwo ? Grain - 2 : Grain - 1);
+  const TNumber Upper = Double + TNumber::PowerOfTwo(Grain - 1);
+  return Lower <= Value - Slack && Value + Slack <= Upper;
+}
+
+// The last place kept when an integer of [Low, High] is rounded to 64 bits,
+// if it is the same for every one of them: 0 when all have at most 64 bits
+// (nothing rounds), else 2^Place for one bit length and one sign; -1 when
+// there is no one place.
+template <std::size_t Limbs>
+int RoundingPlace(const TFixed<Limbs>& Low, const TFixed<Limbs>& High)
+{
+  using TNumber = TFixed<Limbs>;
+  const TNumber Limit = TNumber::PowerOfTwo(64);
+  if ((Low + Limit).Sign() > 0 && (Limit - High).Sign() > 0)
+    return 0;
+  if (Low.Sign() <= 0 && High.Sign() >= 0)
+    return -1;
+  const int Length = Low.Magnitude().BitLength();
+  return Length == High.Magnitude().BitLength() ? Length - 64 : -1;
+}
+
+// For the plans First..Last of a task without slope: the q of 7 (their totals
+// repeat every 2^q plans), or -1 when some rounding's class is not the same
+// over them.
+template <std::size_t Limbs>
+int RepeatBits(const TExactTotals<Limbs>& Totals, std::int64_t First, std::int64_t Last)
+{
+  using TNumber = TFixed<Limbs>;
+  int Bits = 0;
+  // The place of a rounding whose input moves by Step per plan; false when it has none.
+  auto Rounding = [&](const TNumber& AtFirst, const TNumber& AtLast, const TNumber& Margin, const TNumber& Step,
+                      TNumber& Ulp) {
+    const bool Rising = AtFirst <= AtLast;
+    const int Place = RoundingPlace((Rising ? AtFirst : AtLast) - Margin, (Rising ? AtLast : AtFirst) + Margin);
+    if (Place < 0)
+      return false;
+    Ulp = Place > 0 ? TNumber::PowerOfTwo(Place) : TNumber();
+    if (Place > 0 && Step.Sign() != 0)
+      Bits = std::max(Bits, Place + 1 - Step.LowestBit());
+    return true;
+  };
+  std::array<TNumber, 4> Ulps;
+  for (std::size_t I = 0; I < 4; ++I) {
+    const TLinear<Limbs>& Product = Totals.Products[I];
+    if (!Rounding(Product.At(First), Product.At(Last), TNumber(), Product.Slope, Ulps[I]))
+      return -1;
+  }
+  // The sum formed last moves by nothing: no condition on it.
+  TLinear<Limbs> Sum = Totals.Products[0];
+  TNumber Margin = Ulps[0];
+  for (std::size_t I = 1; I <= 2; ++I) {
+    Sum = Sum + Totals.Products[I];
+    Margin = Margin + Ulps[I];
+    TNumber Ulp;
+    if (!Rounding(Sum.At(First), Sum.At(Last), Margin, Sum.Slope, Ulp))
+      return -1;
+    Margin = Margin + Ulp;
+  }
+  return Bits;
+}
+
+// The cheapest of Open for a task without slope that 6 cannot decide: by 7,
+// each run of plans whose roundings keep their classes is answered by its
+// last 2^q plans; what 7 cannot vouch for is scanned.
+template <std::size_t Limbs>
+TScan ScanLevel(const TTransportTask& Task, TAmount11Range Open, const TExactTotals<Limbs>& Totals,
+                TCheapestPlanWork& Work)
+{
+  // A plan with no sure class lies where a sum passes a power of two within
+  // its margin; the stretch scanned from it doubles while that goes on.
+  constexpr std::int64_t FirstStretch = 64;
+  std::vector<TAmount11Range> ToScan;  // in order, apart
+  auto Scan = [&](TAmount11Range Run) {
+    if (!ToScan.empty() && ToScan.back().Last + 1 == Run.First)
+      ToScan.back().Last = Run.Last;
+    else
+      ToScan.push_back(Run);
+  };
+  std::int64_t Stretch = FirstStretch;
+  for (std::int64_t From = Open.First; From <= Open.Last;) {
+    if (RepeatBits(Totals, From, From) < 0) {
+      const std::int64_t To = std::min(Open.Last, From + Stretch - 1);
+      Scan({From, To});
+      From = To + 1;
+      Stretch = std::min(Stretch * 2, PlansWorthSplitting);
+      continue;
+    }
+    Stretch = FirstStretch;
+    std::int64_t Holds = From, Fails = Open.Last + 1;
+    if (RepeatBits(Totals, From, Open.Last) >= 0)
+      Holds = Open.Last;
+    while (Fails - Holds > 1) {
+      const std::int64_t Middle = Holds + (Fails - Holds) / 2;
+      (RepeatBits(Totals, From, Middle) >= 0 ? Holds : Fails) = Middle;
+    }
+    const int Bits = RepeatBits(Totals, From, Holds);
+    const std::int64_t Plans = Holds - From + 1;
+    const std::int64_t Period = Bits < 62 ? std::int64_t{1} << Bits : Plans;
+    Scan({Plans > Period ? Holds - Period + 1 : From, Holds});
+    From = Holds + 1;
+  }
+  TScan Result;
+  for (const TAmount11Range& Run : ToScan) {
+    // Runs shorter than the poll's stride may pass no plan that polls.
+    if (LongWorkStopRequested())
+      throw EAbort();
+    MergeInOrder(Result, ScanPlans(Task, Run, Work));
+  }
+  return Result;
+}
 
 // ---------------------------------------------------------------------------
 
@@ -435,6 +670,11 @@ TScan ScanWhatMattersIn(const TTransportTask& Task, TAmount11Range Range, const 
   const TExactTotals<Limbs> Totals(Task, Range, Costs, Scale);
   const TLine& Exact = Totals.Exact;
   const TLine& Magnitude = Totals.Magnitude;
+  const int Slope = Exact.Slope.Sign();
+  // Before the overflow test, which cannot tell a total just below H from one
+  // past it without scanning.
+  if (Slope == 0 && !Totals.NothingRounds && EveryTotalRoundsAlike(Totals, Range, Scale))
+    return ScanPlans(Task, {Range.Last, Range.Last}, Work);
 
   TScan Scanned;  // of the runs scanned so far, while they follow on from the first plan
   std::int64_t ScannedTo = Range.First - 1;
@@ -483,7 +723,6 @@ TScan ScanWhatMattersIn(const TTransportTask& Task, TAmount11Range Range, const 
 
   // The cheapest before it.
   TAmount11Range Candidates = Open;
-  const int Slope = Exact.Slope.Sign();
   if (Open.Empty()) {
     Candidates = {};
   } else if (Slope == 0 && Totals.NothingRounds) {
@@ -500,7 +739,8 @@ TScan ScanWhatMattersIn(const TTransportTask& Task, TAmount11Range Range, const 
   }
   TScan Result;
   if (!Candidates.Empty())
-    Result = ScanPlans(Task, Candidates, Work);
+    Result = Slope == 0 && !Totals.NothingRounds ? ScanLevel(Task, Candidates, Totals, Work)
+                                                  : ScanPlans(Task, Candidates, Work);
   if (!Result.Error) {
     Result.Error = Overflow;
     Result.ErrorAt = Open.Last + 1;

@@ -23,9 +23,14 @@
 //     bound of the exact minimum can be the computed minimum;
 //   - when every product and sum is exact and the slope is zero, all totals
 //     are equal and the last plan is the answer;
-//   - when nothing can be ruled out (no slope, totals differing only by
-//     rounding), the plans are split across the machine's cores, each part
-//     keeps its cheapest, and the parts are merged in order.
+//   - with no slope but rounding, when the bound around the one exact total
+//     lies within what rounds to one double, every total is that double and
+//     the last plan is the answer; otherwise the plans fall into runs where
+//     every rounding keeps its binade and the totals repeat every 2^q plans,
+//     and each run is answered by its last 2^q plans;
+//   - what cannot be ruled out is scanned: long stretches are split across
+//     the machine's cores, each part keeps its cheapest, and the parts are
+//     merged in order.
 // Non-finite costs take the plain way: every plan, split across the cores.
 //
 // Stop requests (LongWorkStopRequested) are looked at every 65536 plans on

@@ -9,16 +9,31 @@
 //
 // Times are wall-clock (the search may run on several threads); run pinned to
 // a few cores with taskset to see how it scales.
+//
+// The finder alone, at the same quantities, on tasks with no slope at all
+// (every exact total the same), where only rounding tells plans apart:
+// Level/NearBoundary is one whose exact total lies next to a boundary between
+// two doubles, so that 124 of its plans round low, anywhere; Level/Random
+// times a few thousand such cost sets drawn at random (TLevelTasks) once each
+// and reports the spread of the times; Level/Hard the same for the mix that
+// the tests use, a third of it moved next to a boundary on purpose and a
+// quarter with Y = -X, whose totals cancel.
 
 #include "ui/SolveCommand.h"
 
+#include "planning/CheapestPlan.h"
 #include "platform/DecimalSeparator.h"
+#include "tests/planning/CheapestPlanCases.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,8 +75,65 @@ void WholeSolve(benchmark::State& State, const TCostSet& Set)
   State.counters["plans"] = static_cast<double>(State.range(0)) + 1;
 }
 
+constexpr std::int32_t Max32 = 2147483647;
+
+void NearBoundary(benchmark::State& State)
+{
+  const TTransportTask Task{Max32, Max32, Max32, Max32, 0x1.0000078a432ebp+0, 0x1.0000078a432ebp+0,
+                            0x1.00000075bcd15p+0, 0x1.00000075bcd15p+0};
+  TCheapestPlanWork Work;
+  TTransportPlan Plan;
+  for (auto _ : State) {
+    Work = {};
+    FindCheapestPlan(Task, Plan, &Work);
+    benchmark::DoNotOptimize(Plan);
+  }
+  char Total[32];
+  std::snprintf(Total, sizeof Total, "%a", Plan.TotalCost);
+  State.SetLabel("(" + std::to_string(Plan.Amount11) + ", " + std::to_string(Plan.Amount12) + ", " +
+                 std::to_string(Plan.Amount21) + ", " + std::to_string(Plan.Amount22) + ") " + Total);
+  State.counters["evaluated"] = static_cast<double>(Work.Evaluated);
+  State.counters["threads"] = Work.Threads;
+}
+
+void LevelTasks(benchmark::State& State, bool Hard)
+{
+  const auto Count = static_cast<std::size_t>(State.range(0));
+  std::vector<double> Milliseconds;
+  std::int64_t Evaluated = 0, EveryPlan = 0;
+  for (auto _ : State) {
+    CheapestPlanCases::TLevelTasks Random(7, Max32, 50, Hard);
+    Milliseconds.clear();
+    for (std::size_t I = 0; I < Count; ++I) {
+      const TTransportTask Task = Random.Next();
+      TCheapestPlanWork Work;
+      const auto Start = std::chrono::steady_clock::now();
+      try {
+        TTransportPlan Plan;
+        FindCheapestPlan(Task, Plan, &Work);
+        benchmark::DoNotOptimize(Plan);
+      } catch (...) {  // an overflow is an answer too
+      }
+      Milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
+      Evaluated += Work.Evaluated;
+      EveryPlan += Work.Evaluated >= std::int64_t{Max32} + 1;
+    }
+  }
+  std::sort(Milliseconds.begin(), Milliseconds.end());
+  auto At = [&](double Share) { return Milliseconds[static_cast<std::size_t>(Share * static_cast<double>(Count - 1))]; };
+  State.counters["under_1ms_%"] =
+      100.0 * static_cast<double>(std::lower_bound(Milliseconds.begin(), Milliseconds.end(), 1.0) - Milliseconds.begin()) /
+      static_cast<double>(Count);
+  State.counters["p50_ms"] = At(0.5);
+  State.counters["p90_ms"] = At(0.9);
+  State.counters["p99_ms"] = At(0.99);
+  State.counters["p99.9_ms"] = At(0.999);
+  State.counters["max_ms"] = Milliseconds.back();
+  State.counters["every_plan_%"] = 100.0 * static_cast<double>(EveryPlan) / static_cast<double>(Count * State.iterations());
+  State.counters["mean_plans"] = static_cast<double>(Evaluated) / static_cast<double>(Count * State.iterations());
+}
+
 const int Registered = [] {
-  constexpr std::int64_t Max32 = 2147483647;
   for (const TCostSet& Set : CostSets) {
     auto* Bench = benchmark::RegisterBenchmark((std::string("WholeSolve/") + Set.Name).c_str(), WholeSolve, Set);
     Bench->Arg(Max32)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -69,6 +141,13 @@ const int Registered = [] {
   // How the plan-by-plan case grows with the quantities.
   auto* Growth = benchmark::RegisterBenchmark("WholeSolve/0,1x4/growth", WholeSolve, CostSets[3]);
   Growth->Arg(1000)->Arg(1000000)->Arg(100000000)->UseRealTime()->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Level/NearBoundary", NearBoundary)->UseRealTime()->Unit(benchmark::kMillisecond);
+  for (const bool Hard : {false, true})
+    benchmark::RegisterBenchmark(Hard ? "Level/Hard" : "Level/Random", LevelTasks, Hard)
+        ->Arg(3000)
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
   return 0;
 }();
 

@@ -1,9 +1,11 @@
-// The portable extended arithmetic against the x87 unit, and the portable
-// plan totals and search against the x87 ones. Every input is a case: the
+// The portable extended arithmetic against the x87 unit, the portable plan
+// totals and search against the x87 ones, and the cheapest-plan finder on
+// tasks without slope against the search. Every input is a case: the
 // first byte chooses what is compared, the bytes after it give the operands
 // (missing bytes read as zeros). An extended operand is any 80 bits, with its
 // integer bit taken from the exponent as the format's own values have it.
 
+#include "planning/CheapestPlan.h"
 #include "planning/PlanSearch.h"
 #include "platform/Errors.h"
 #include "platform/Extended.h"
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 static_assert(BREAD_X87_LONG_DOUBLE, "the comparison needs the x87 unit");
@@ -217,6 +220,66 @@ void WholeSearch(TInput& Input)
          ", " + ShowDouble(Task.Cost12) + ", " + ShowDouble(Task.Cost21) + ", " + ShowDouble(Task.Cost22));
 }
 
+// The cheapest-plan finder on tasks without slope (every cost equal, X X Y
+// Y or X Y X Y), where it rules plans out by how the totals round, against
+// keeping the cheapest of the search's plans on both paths. Quantities below
+// 2^16: runs of repeating totals long enough to skip, and searches short
+// enough not to slow the other cases down.
+void LevelCheapest(TInput& Input)
+{
+  TTransportTask Task;
+  Task.Supply1 = static_cast<std::int32_t>(Input.Next<std::uint32_t>() % (1 << 16));
+  Task.Supply2 = static_cast<std::int32_t>(Input.Next<std::uint32_t>() % (1 << 16));
+  Task.Need1 = static_cast<std::int32_t>(Input.Next<std::uint32_t>() % (1 << 16));
+  Task.Need2 = Task.Supply1 + Task.Supply2 - Task.Need1;
+  double X = Input.Next<double>(), Y = Input.Next<double>();
+  for (double* Cost : {&X, &Y})
+    if (!std::isfinite(*Cost))
+      *Cost = std::bit_cast<double>(std::bit_cast<std::uint64_t>(*Cost) & 0xFFEFFFFFFFFFFFFFull);
+  switch (Input.Next<std::uint8_t>() % 3) {
+  case 0: Task.Cost11 = Task.Cost12 = Task.Cost21 = Task.Cost22 = X; break;
+  case 1: Task.Cost11 = Task.Cost12 = X; Task.Cost21 = Task.Cost22 = Y; break;
+  default: Task.Cost11 = Task.Cost21 = X; Task.Cost12 = Task.Cost22 = Y; break;
+  }
+  auto Kept = [&](auto&& Run) {
+    TTransportPlan Plan{-1, 0, 0, 0, 0};
+    int Ending = 0;
+    try {
+      Run(Plan);
+    } catch (const EOverflow&) {
+      Ending = 1;
+    }
+    return std::pair{Plan, Ending};
+  };
+  auto KeepCheapest = [&](auto Search) {
+    return Kept([&](TTransportPlan& Best) {
+      double Least = HUGE_VAL;
+      Search([&](const TTransportPlan& Plan) {
+        if (Plan.TotalCost <= Least) {
+          Least = Plan.TotalCost;
+          Best = Plan;
+        }
+      });
+    });
+  };
+  const auto Expected = KeepCheapest([&](auto&& Step) { PlanSearchDetail::SearchPlansWith<PlanSearchDetail::TX87Totals>(Task, Step); });
+  const auto Portable =
+      KeepCheapest([&](auto&& Step) { PlanSearchDetail::SearchPlansWith<PlanSearchDetail::TPortableBlockTotals>(Task, Step); });
+  const auto Found = Kept([&](TTransportPlan& Plan) { FindCheapestPlan(Task, Plan); });
+  auto Same = [](const std::pair<TTransportPlan, int>& A, const std::pair<TTransportPlan, int>& B) {
+    return A.second == B.second && A.first.Amount11 == B.first.Amount11 && A.first.Amount12 == B.first.Amount12 &&
+           A.first.Amount21 == B.first.Amount21 && A.first.Amount22 == B.first.Amount22 &&
+           std::bit_cast<std::uint64_t>(A.first.TotalCost) == std::bit_cast<std::uint64_t>(B.first.TotalCost);
+  };
+  if (!Same(Expected, Found) || !Same(Expected, Portable))
+    Fail("the cheapest plan of " + std::to_string(Task.Supply1) + ", " + std::to_string(Task.Supply2) + ", " +
+         std::to_string(Task.Need1) + ", " + std::to_string(Task.Need2) + " with costs " + ShowDouble(Task.Cost11) +
+         ", " + ShowDouble(Task.Cost12) + ", " + ShowDouble(Task.Cost21) + ", " + ShowDouble(Task.Cost22) +
+         ": the search keeps Amount11 " + std::to_string(Expected.first.Amount11) + " " +
+         ShowDouble(Expected.first.TotalCost) + ", its portable path " + std::to_string(Portable.first.Amount11) +
+         ", the finder " + std::to_string(Found.first.Amount11) + " " + ShowDouble(Found.first.TotalCost));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
@@ -245,6 +308,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   default:
     if (Choice & 0x80)
       WholeSearch(Input);
+    else if (Choice & 0x40)
+      LevelCheapest(Input);
     else
       Totals(Input);
     break;

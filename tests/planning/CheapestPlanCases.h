@@ -10,6 +10,10 @@
 //                         one bit apart, negative costs, costs near the double
 //                         limit (totals overflowing part-way), subnormal costs,
 //                         and now and then an infinite or NaN cost
+//   TLevelTasks           random tasks whose exact total is the same for every
+//                         plan (every cost equal; X X Y Y; X Y X Y), costs of
+//                         many magnitudes and both signs, some pushed next to
+//                         a boundary between two doubles
 
 #include "planning/CheapestPlan.h"
 #include "planning/PlanSearch.h"
@@ -153,6 +157,7 @@ private:
 
   std::mt19937_64 Random;
   std::uint64_t LongEvery;
+  bool Hard;
   const char* FamilyName = "";
 
   std::uint64_t Below(std::uint64_t Count) { return Random() % Count; }
@@ -416,6 +421,137 @@ private:
     Task.Cost12 = C[1];
     Task.Cost21 = C[2];
     Task.Cost22 = C[3];
+  }
+};
+
+// ---------------------------------------------------------------------------
+
+// Tasks with no slope: every plan has the same exact total, and only the
+// rounding tells them apart. Quantities are all Quantity when it is given,
+// else random: mostly short ranges, one in LongEvery of 10^6 plans or more.
+// Hard (the default) adds the cost sets that are hard on purpose: Y = -X,
+// where the exact total is 0 or cancels, and a third of them moved next to a
+// boundary; without it X and Y are drawn independently, as a user's would be. A share of the cost sets
+// is moved so that the exact total lies within a few units of the rounding
+// error of a boundary between two doubles, where some plans round low.
+class TLevelTasks {
+public:
+  explicit TLevelTasks(std::uint64_t Seed, std::int32_t Quantity = 0, std::uint64_t LongEvery = 50, bool Hard = true)
+      : Random(Seed), Quantity(Quantity), LongEvery(LongEvery), Hard(Hard)
+  {
+  }
+
+  TTransportTask Next()
+  {
+    TTransportTask Task;
+    if (Quantity > 0) {
+      Task = {Quantity, Quantity, Quantity, Quantity, 0, 0, 0, 0};
+    } else {
+      const std::int64_t Top = OneIn(LongEvery) ? Between(1000000, 3000000) : OneIn(2) ? Between(0, 40) : Between(0, 3000);
+      const std::int64_t Lo = Between(0, Top), P = Between(0, Top), Q = Between(0, Top), R = Between(0, Top);
+      Task.Supply1 = static_cast<std::int32_t>(Lo + P);
+      Task.Supply2 = static_cast<std::int32_t>(Q + R);
+      Task.Need1 = static_cast<std::int32_t>(Lo + Q);
+      Task.Need2 = static_cast<std::int32_t>(P + R);
+    }
+    const double X = Cost(), Y = Hard && OneIn(4) ? -X : Cost();
+    std::array<double, 4> C{};
+    switch (Below(3)) {
+    case 0:
+      FamilyName = "all equal";
+      C = {X, X, X, X};
+      break;
+    case 1:
+      FamilyName = "X X Y Y";
+      C = {X, X, Y, Y};
+      break;
+    default:
+      FamilyName = "X Y X Y";
+      C = {X, Y, X, Y};
+      break;
+    }
+    if (Hard && OneIn(3))
+      NearBoundary(Task, C);
+    Task.Cost11 = C[0];
+    Task.Cost12 = C[1];
+    Task.Cost21 = C[2];
+    Task.Cost22 = C[3];
+    return Task;
+  }
+
+  const char* Family() const { return FamilyName; }
+
+private:
+  std::mt19937_64 Random;
+  std::int32_t Quantity;
+  std::uint64_t LongEvery;
+  bool Hard;
+  const char* FamilyName = "";
+
+  std::uint64_t Below(std::uint64_t Count) { return Random() % Count; }
+  bool OneIn(std::uint64_t Count) { return Below(Count) == 0; }
+  std::int64_t Between(std::int64_t Low, std::int64_t High)
+  {
+    return Low + static_cast<std::int64_t>(Below(static_cast<std::uint64_t>(High - Low + 1)));
+  }
+
+  double Cost()
+  {
+    const double Sign = OneIn(3) ? -1 : 1;
+    switch (Below(6)) {
+    case 0:
+      return Sign * static_cast<double>(Between(1, 100000)) / (OneIn(2) ? 10.0 : 100.0);  // typed
+    case 1:
+      return Sign * std::ldexp(1 + static_cast<double>(Random() >> 12) * 0x1p-52, static_cast<int>(Between(-1074, 1023)));
+    case 2:
+      return Sign * std::bit_cast<double>(Random() >> 12 | 1);  // a subnormal
+    case 3:
+      return Sign * std::ldexp(static_cast<double>(Between(1, 1 << 20)), static_cast<int>(Between(-40, 0)));
+    default:
+      return Sign * std::ldexp(1 + static_cast<double>(Random() >> 12) * 0x1p-52, static_cast<int>(Between(-20, 20)));
+    }
+  }
+
+  // Moves the costs so that the exact total E lies next to a midpoint between
+  // two doubles, within a few times the rounding error of the sums (2^-62 M),
+  // where some plans may round low: tries costs a random number of units in
+  // the last place away until one lands there. E is worked out in long double,
+  // close enough to tell near from far.
+  void NearBoundary(const TTransportTask& Task, std::array<double, 4>& C)
+  {
+    const TAmount11Range Range = BalancedAmount11Range(Task);
+    if (Range.Empty())
+      return;
+    const std::int64_t A = Range.First;
+    const long double Amounts[] = {static_cast<long double>(A), static_cast<long double>(Task.Supply1 - A),
+                                   static_cast<long double>(Task.Need1 - A),
+                                   static_cast<long double>(std::int64_t{Task.Need2} - Task.Supply1 + A)};
+    for (int Try = 0; Try < 200; ++Try) {
+      long double E = 0, M = 0;
+      for (std::size_t I = 0; I < 4; ++I) {
+        E += Amounts[I] * C[I];
+        M += Amounts[I] * std::fabs(C[I]);
+      }
+      const double Nearest = static_cast<double>(E);
+      if (Nearest == 0 || !std::isfinite(Nearest))
+        return;
+      const double Other = E > Nearest ? std::nextafter(Nearest, HUGE_VAL) : std::nextafter(Nearest, -HUGE_VAL);
+      const long double Midpoint = (static_cast<long double>(Nearest) + Other) / 2;
+      if (std::fabs(Midpoint - E) < M * 0x1p-60L)
+        return;
+      // Move one of the two values, wherever it stands.
+      const double Old = C[Below(4)];
+      // Units in the last place counted on the magnitude's bits, which stay
+      // those of a finite nonzero double.
+      const auto Bits = std::bit_cast<std::uint64_t>(Old);
+      const std::int64_t Magnitude = static_cast<std::int64_t>(Bits & ~(std::uint64_t{1} << 63));
+      const std::int64_t Shifted = std::clamp<std::int64_t>(Magnitude + Between(-(1 << 12), 1 << 12), 1,
+                                                            std::int64_t{0x7FEFFFFFFFFFFFFF});
+      const double Moved = std::bit_cast<double>((Bits & (std::uint64_t{1} << 63)) | static_cast<std::uint64_t>(Shifted));
+      for (double& Cost : C)
+        if (Cost == Old)
+          Cost = Moved;
+    }
   }
 };
 

@@ -1,11 +1,12 @@
 // The differential test of FindCheapestPlan at a scale CI cannot afford:
 //
-//   cheapest_plan_offline [tasks [seed [workers]]]    (defaults 10000000, 1, all cores)
+//   cheapest_plan_offline [--level] [tasks [seed [workers]]]    (defaults 10000000, 1, all cores)
 //
 // Each worker thread makes tasks/workers adversarial tasks from its own seed
 // (seed + worker number) and compares FindCheapestPlan with keeping the
-// cheapest of SearchPlans' reports. Prints what it covered; stops at the first
-// difference, printing the task, and exits 1.
+// cheapest of SearchPlans' reports. With --level the tasks are ones without
+// slope (TLevelTasks), where only rounding tells the plans apart. Prints what
+// it covered; stops at the first difference, printing the task, and exits 1.
 
 #include "tests/planning/CheapestPlanCases.h"
 
@@ -48,8 +49,26 @@ struct TTally {
 
 } // namespace
 
+// The two generators, seen alike.
+class TTasks {
+public:
+  TTasks(bool Level, std::uint64_t Seed) : Level(Level), Adversarial(Seed, 2000), LevelTasks(Seed) {}
+  TTransportTask Next() { return Level ? LevelTasks.Next() : Adversarial.Next(); }
+  const char* Family() const { return Level ? LevelTasks.Family() : Adversarial.Family(); }
+
+private:
+  bool Level;
+  TAdversarialTasks Adversarial;
+  TLevelTasks LevelTasks;
+};
+
 int main(int ArgumentCount, char** Arguments)
 {
+  const bool Level = ArgumentCount > 1 && std::string(Arguments[1]) == "--level";
+  if (Level) {
+    --ArgumentCount;
+    ++Arguments;
+  }
   const std::int64_t Tasks = ArgumentCount > 1 ? std::atoll(Arguments[1]) : 10000000;
   const std::uint64_t Seed = ArgumentCount > 2 ? std::strtoull(Arguments[2], nullptr, 10) : 1;
   const unsigned Workers =
@@ -62,7 +81,7 @@ int main(int ArgumentCount, char** Arguments)
   std::vector<std::thread> Threads;
   for (unsigned Worker = 0; Worker < Workers; ++Worker)
     Threads.emplace_back([&, Worker] {
-      TAdversarialTasks Random(Seed + Worker, 2000);
+      TTasks Random(Level, Seed + Worker);
       TTally Tally;
       const std::int64_t Mine = Tasks / Workers + (Worker < Tasks % Workers ? 1 : 0);
       for (std::int64_t Round = 0; Round < Mine && !Differed; ++Round) {
@@ -102,8 +121,8 @@ int main(int ArgumentCount, char** Arguments)
     Thread.join();
 
   const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-  std::printf("%lld tasks compared (seed %llu, %u workers, %.0f s): %lld balanced, %lld with 10^6 plans or more\n",
-              static_cast<long long>(Total.Tasks), static_cast<unsigned long long>(Seed), Workers, Seconds,
+  std::printf("%lld %stasks compared (seed %llu, %u workers, %.0f s): %lld balanced, %lld with 10^6 plans or more\n",
+              static_cast<long long>(Total.Tasks), Level ? "level " : "", static_cast<unsigned long long>(Seed), Workers, Seconds,
               static_cast<long long>(Total.Balanced), static_cast<long long>(Total.Long));
   std::printf("  overflow part-way %lld, at the first plan %lld, invalid operation %lld\n",
               static_cast<long long>(Total.OverflowPartWay), static_cast<long long>(Total.OverflowAtFirst),

@@ -153,7 +153,8 @@ TEST(CheapestPlanWork, TheBoundOrExactTiesLeaveOnePlan)
     {"clear fall",          {Max32, Max32, Max32, Max32, 0.1, 0.7, 0.3, 0.2}, 1},
     {"exact ties",          {Max32, Max32, Max32, Max32, 1.5, 1.5, 1.5, 1.5}, 1},
     {"exact ties, offset",  {Max32, 10,    1000,  Max32 - 990, 0.25, -3, 7, 3.75}, 1},
-    {"every total rounds",  {100000, 100000, 100000, 100000, 0.1, 0.1, 0.1, 0.1}, 100001},
+    {"equal totals, rounding alike", {100000, 100000, 100000, 100000, 0.1, 0.1, 0.1, 0.1}, 1},
+    {"every total rounds",  {100000, 100000, 100000, 100000, 0.1, 0.1, 0.1, 0x1.999999999999bp-4}, 100001},
   };
   // clang-format on
   for (const TWorkCase& Case : WorkCases) {
@@ -303,6 +304,125 @@ TEST(CheapestPlanDifferential, RandomAdversarialTasksWithLargeQuantities)
 }
 
 // ---------------------------------------------------------------------------
+// Tasks without slope: every plan's exact total is the same.
+
+// How many of its plans the finder looks at.
+enum class TLooksAt { OnePlan, SomePlans, EveryPlan };
+
+struct TLevelCase {
+  const char* Name;
+  TTransportTask Task;
+  TLooksAt LooksAt;
+};
+
+void PrintTo(const TLevelCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+// The exact total E lies next to a boundary between two doubles in most of
+// these: 1,5 + 1,5 + 2 Y against the midpoint 3 + 2^-52 when Y is near
+// 2^-53, X X Y Y costs whose E lies on a midpoint or a little way off it,
+// totals near the largest double (the bound 2^-62 M reaching H or not), and
+// subnormal costs.
+// clang-format off
+const double TouchInside = 0x1.fe7ffffffffffp-54;  // the largest Y whose interval stays within 3's
+const double TouchPast = 0x1.fe8p-54;
+const double LimitX = 0x1.0624dd2b020c4p+1014;     // 2000 LimitX + 2000 Y near H
+const TLevelCase LevelCases[] = {
+  {"TouchingTheBoundaryFromInside",  {2, 2, 2, 2, 1.5, TouchInside, 1.5, TouchInside},        TLooksAt::OnePlan},
+  {"OneStepPastTheTouch",            {2, 2, 2, 2, 1.5, TouchPast, 1.5, TouchPast},            TLooksAt::EveryPlan},
+  {"NegativeTouchingFromInside",     {2, 2, 2, 2, -1.5, -TouchInside, -1.5, -TouchInside},    TLooksAt::OnePlan},
+  {"NegativeOneStepPast",            {2, 2, 2, 2, -1.5, -TouchPast, -1.5, -TouchPast},        TLooksAt::EveryPlan},
+  // E = 65537 (X + Y) exactly halfway between two doubles: ties to even.
+  {"ExactTotalOnAMidpoint",          {65537, 65537, 65537, 65537, 0x1.000078a4332ebp+0, 0x1.000078a4332ebp+0,
+                                      0x1.00000075bcd15p+0, 0x1.00000075bcd15p+0},           TLooksAt::SomePlans},
+  // Some plans round low, the last of them in the middle of the range.
+  {"NextToABoundary",                {239593, 239593, 239593, 239593, 0x1.5e187f44144bap+1, 0x1.5e187f44144bap+1,
+                                      0x1.9707a819dad01p+1, 0x1.9707a819dad01p+1},           TLooksAt::SomePlans},
+  {"NegativeNextToABoundary",        {239593, 239593, 239593, 239593, -0x1.5e187f44144bap+1, -0x1.5e187f44144bap+1,
+                                      -0x1.9707a819dad01p+1, -0x1.9707a819dad01p+1},         TLooksAt::SomePlans},
+  {"XYXYNextToABoundary",            {300000, 179186, 239593, 239593, 0x1.5e187f44144bap+1, 0x1.9707a819dad01p+1,
+                                      0x1.5e187f44144bap+1, 0x1.9707a819dad01p+1},           TLooksAt::SomePlans},
+  // Found by halving the period: a tie in a product or a sum, with the
+  // rounding of its last place's bit, recurs only every 2^(p+1).
+  {"TiesRecurEveryTwoLastPlaces",    {3369, 1457, 1715, 3111, 0x1.a8f47ae14939bp+9, 0x1.a8f47ae14939bp+9,
+                                      0x1.a8f47ae14939bp+9, 0x1.a8f47ae14939bp+9},           TLooksAt::SomePlans},
+  // E just below 2^19, where the doubles below lie twice as close: some
+  // plans round to the one below.
+  {"JustBelowAPowerOfTwo",           {78922, 78922, 78922, 78922, 0x1.a90f8990d191dp+2, 0x1.a90f8990d191dp+2,
+                                      0x1.946651ce6bc99p-10, 0x1.946651ce6bc99p-10},         TLooksAt::EveryPlan},
+  // Every total rounds to DBL_MAX, without an overflow test.
+  {"RoundingToTheLargestDouble",     {1000, 1000, 1000, 1000, 0x1.0624dd2f1a9fbp+1013, 0x1.0624dd2f1a9fbp+1013,
+                                      0x1.0624dd2f1a9fcp+1013, 0x1.0624dd2f1a9fcp+1013},     TLooksAt::OnePlan},
+  // E just below H, within the bound of it: no plan overflows, but each is looked at.
+  {"BelowTheLimitWithinTheBound",    {1000, 1000, 1000, 1000, LimitX, LimitX, 0x1.0624de973b646p+984,
+                                      0x1.0624de973b646p+984},                               TLooksAt::EveryPlan},
+  // A little higher: plan 6 is the first whose rounding overflows.
+  {"OverflowPartWayByRounding",      {1000, 1000, 1000, 1000, LimitX, LimitX, 0x1.0624de974fdf4p+984,
+                                      0x1.0624de974fdf4p+984},                               TLooksAt::EveryPlan},
+  {"NegativeOverflowPartWay",        {1000, 1000, 1000, 1000, -LimitX, -LimitX, -0x1.0624de974fdf4p+984,
+                                      -0x1.0624de974fdf4p+984},                              TLooksAt::EveryPlan},
+  {"SubnormalCosts",                 {200000, 200000, 200000, 200000, 0x0.fffffffffffffp-1022, 0x0.fffffffffffffp-1022,
+                                      0x0.000003ade68b1p-1022, 0x0.000003ade68b1p-1022},     TLooksAt::OnePlan},
+  {"SubnormalCostsTieNear",          {65537, 65537, 65537, 65537, 0x0.000078a4332ebp-1022, 0x0.000078a4332ebp-1022,
+                                      0x0.00000075bcd15p-1022, 0x0.00000075bcd15p-1022},     TLooksAt::OnePlan},
+};
+// clang-format on
+
+class CheapestPlanLevelCase : public ::testing::TestWithParam<TLevelCase> {};
+
+TEST_P(CheapestPlanLevelCase, AgreesWithTheReferenceLookingAtSoManyPlans)
+{
+  const TLevelCase& Case = GetParam();
+  ASSERT_TRUE(SameAsReference(Case.Task));
+  TCheapestPlanWork Work;
+  RunFindCheapestPlan(Case.Task, &Work);
+  const std::int64_t Plans = BalancedAmount11Range(Case.Task).Count();
+  switch (Case.LooksAt) {
+  case TLooksAt::OnePlan:
+    EXPECT_EQ(1, Work.Evaluated);
+    break;
+  case TLooksAt::SomePlans:
+    EXPECT_GT(Work.Evaluated, 1);
+    EXPECT_LT(Work.Evaluated, Plans / 4);
+    break;
+  case TLooksAt::EveryPlan:
+    EXPECT_GE(Work.Evaluated, Plans);
+    break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CheapestPlanLevelCase, ::testing::ValuesIn(LevelCases),
+                         [](const ::testing::TestParamInfo<TLevelCase>& Info) { return std::string(Info.param.Name); });
+
+TEST(CheapestPlanLevel, TheWidestTasksRoundingAlikeLookAtOnePlan)
+{
+  // Every quantity 2147483647: the answer is the last plan, as a scan of all
+  // 2^31 finds (too long for this test).
+  const TTransportTask Task{Max32, Max32, Max32, Max32, 0.1, 0.1, 0.1, 0.1};
+  TCheapestPlanWork Work;
+  EXPECT_EQ(Kept(Max32, 0, 0, Max32, 0x1.9999999666667p+28), RunFindCheapestPlan(Task, &Work));
+  EXPECT_EQ(1, Work.Evaluated);
+}
+
+TEST(CheapestPlanLevel, RandomTasksWithoutSlope)
+{
+  constexpr int Count = 4000;
+  TLevelTasks Random(314159, 0, 1000);
+  int OnePlan = 0, SomePlans = 0;
+  for (int Round = 0; Round < Count; ++Round) {
+    const TTransportTask Task = Random.Next();
+    ASSERT_TRUE(SameAsReference(Task)) << "task " << Round << " (" << Random.Family() << ")";
+    TCheapestPlanWork Work;
+    RunFindCheapestPlan(Task, &Work);
+    const std::int64_t Plans = BalancedAmount11Range(Task).Count();
+    OnePlan += Plans > 1 && Work.Evaluated == 1;
+    SomePlans += Work.Evaluated > 1 && Work.Evaluated < Plans;
+  }
+  // The generator must keep making tasks for both ways.
+  EXPECT_GT(OnePlan, Count / 2);
+  EXPECT_GT(SomePlans, Count / 100);
+}
+
+// ---------------------------------------------------------------------------
 // The search over a part of the plans, which every scan goes through.
 
 struct TReports {
@@ -371,9 +491,9 @@ TEST_F(CheapestPlan, SplitAcrossThreadsGivesTheSameAnswer)
 {
   // clang-format off
   const TTransportTask Tasks[] = {
-    {3000000, 3000000, 3000000, 3000000, 0.1, 0.1, 0.1, 0.1},       // totals differ only by rounding
+    {3000000, 3000000, 3000000, 3000000, 0.1, 0.1, 0.1, 0x1.999999999999bp-4},  // totals differ only by rounding
     {2500000, 2600000, 2400000, 2700000, 0.1, 0.2, 0.3, 0.4},       // a slope far inside the bound
-    {1100000, 1100000, 1100000, 1100000, 1, 0x1.0000000000001p+0, 1, 0x1.0000000000001p+0},
+    {1100000, 1100000, 1100000, 1100000, 1, 0x1.0000000000001p+0, 1, 0x1.0000000000002p+0},
     OverflowAcrossManyPlans(false),
     OverflowAcrossManyPlans(true),
   };
@@ -394,14 +514,20 @@ TEST_F(CheapestPlan, SplitAcrossThreadsGivesTheSameAnswer)
 
 TEST_F(CheapestPlan, StopRequestRaisesAbortAndLeavesThePlan)
 {
-  const TTransportTask Task{Max32, Max32, Max32, Max32, 0.1, 0.1, 0.1, 0.1};
-  for (unsigned Threads : {1u, 4u}) {
-    SetCheapestPlanThreads(Threads);
-    RequestLongWorkStop();
-    TTransportPlan Cheapest = Untouched;
-    EXPECT_THROW(FindCheapestPlan(Task, Cheapest), EAbort) << Threads << " threads";
-    EXPECT_EQ(Untouched, Cheapest);
-  }
+  // Every plan scanned, and runs of plans whose totals repeat.
+  const TTransportTask Tasks[] = {
+      {Max32, Max32, Max32, Max32, 0.1, 0.1, 0.1, 0x1.999999999999bp-4},
+      {Max32, Max32, Max32, Max32, 0x1.0000078a432ebp+0, 0x1.0000078a432ebp+0, 0x1.00000075bcd15p+0,
+       0x1.00000075bcd15p+0},
+  };
+  for (const TTransportTask& Task : Tasks)
+    for (unsigned Threads : {1u, 4u}) {
+      SetCheapestPlanThreads(Threads);
+      RequestLongWorkStop();
+      TTransportPlan Cheapest = Untouched;
+      EXPECT_THROW(FindCheapestPlan(Task, Cheapest), EAbort) << Threads << " threads, " << TaskText(Task);
+      EXPECT_EQ(Untouched, Cheapest);
+    }
 }
 
 } // namespace

@@ -257,8 +257,8 @@ TEST_F(SolveCommand, SearchRunsThroughLongWorkRunner)
 TEST_F(SolveCommand, StopRequestAbortsLongSearchAndKeepsLabels)
 {
   RequestLongWorkStop();
-  // Totals that differ only by rounding: every plan must be looked at.
-  Window.Typed = Task("100000000", "100000000", "100000000", "100000000", "0,1", "0,1", "0,1", "0,1");
+  // A slope far inside the rounding bound: every plan must be looked at.
+  Window.Typed = Task("100000000", "100000000", "100000000", "100000000", "0,1", "0,2", "0,3", "0,4");
   EXPECT_THROW(SolveTask(Window), EAbort);
   EXPECT_EQ(Window.Captions, TFakeControls::Previous());
 }

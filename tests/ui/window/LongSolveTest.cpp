@@ -1,6 +1,6 @@
 // A solve long enough to notice (quantities in the hundreds of millions, and
-// costs whose totals differ only by rounding, so that every plan is looked
-// at): the window keeps painting, takes no input, shows a busy cursor, and a
+// costs whose slope lies far inside the rounding bound, so that every plan is
+// looked at): the window keeps painting, takes no input, shows a busy cursor, and a
 // close stops the search and ends the event loop. Each step waits for the
 // event it needs, not for a time, so a loaded machine only makes the test
 // slower. The search runs on two threads, so that it lasts seconds on any
@@ -18,11 +18,14 @@
 
 namespace {
 
-// Every quantity the same, every cost 0.1.
-TTaskTexts UniformTask(const std::string& Quantity)
+// Every quantity the same, costs 0.1 0.2 0.3 0.4: the slope, a few units in
+// the last place of the costs, is far below what rounding can hide. (Every
+// cost 0.1 would not do: all its totals round to one double, which the finder
+// sees without a scan.)
+TTaskTexts RoundingTask(const std::string& Quantity)
 {
   return {.Supply1 = Quantity, .Supply2 = Quantity, .Need1 = Quantity, .Need2 = Quantity,
-          .Cost11 = "0.1", .Cost12 = "0.1", .Cost21 = "0.1", .Cost22 = "0.1"};
+          .Cost11 = "0.1", .Cost12 = "0.2", .Cost21 = "0.3", .Cost22 = "0.4"};
 }
 
 // 2^31 balanced plans: seconds of search, long past every step below.
@@ -65,7 +68,7 @@ private slots:
   void LabelsEndAsWhenSolvedInPlace()
   {
     // 200 000 001 balanced plans; the cheapest is the last (Amount11 largest).
-    EnterTask(UniformTask("200000000"));
+    EnterTask(RoundingTask("200000000"));
     bool SawRunning = false;
     QTimer Watch;
     QObject::connect(&Watch, &QTimer::timeout, [&] { SawRunning = SawRunning || LongWorkRunning(); });
@@ -81,14 +84,14 @@ private slots:
     SetLongWorkRunner(Windowed);
     QCOMPARE(Beside, Results());
     QCOMPARE(Results().Amount11, Amount("200000000"));
-    QCOMPARE(Results().TotalCost, Cost("40000000"));
+    QCOMPARE(Results().TotalCost, Cost("100000000"));
     if (!SawRunning)
       QSKIP("the search ended before the window's loop ran: this machine is too fast for the check");
   }
 
   void WindowPaintsTakesNoInputAndCloseStopsTheSearch()
   {
-    EnterTask(UniformTask(Longest));
+    EnterTask(RoundingTask(Longest));
     TWorkCounter Works;
     TPaintCounter Counter;
     Form1->installEventFilter(&Counter);
@@ -127,7 +130,7 @@ private slots:
   {
     // As in the program: the click runs inside the application's event loop,
     // and closing the main window during the search ends that loop.
-    EnterTask(UniformTask(Longest));
+    EnterTask(RoundingTask(Longest));
     QTimer::singleShot(0, Form1, [] { QTest::mouseClick(Form1->Button1, Qt::LeftButton); });
     TSteps Steps({{"the search to run", [] { return LongWorkRunning(); }, [] { Form1->close(); }}},
                  [] { QCoreApplication::quit(); });
