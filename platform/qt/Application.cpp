@@ -7,9 +7,12 @@
 #include <QEvent>
 #include <QFile>
 #include <QIcon>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QTranslator>
 
 #include <clocale>
@@ -304,6 +307,29 @@ void TApplication::HandleException(TObject*) noexcept
   }
 }
 
+namespace {
+
+// Every message reads left to right. Qt would take the paragraph's direction
+// from its first strong letter, even when that letter stands inside the
+// isolation marks around a quoted Hebrew or Arabic text: "'5א' is not a
+// valid integer value." would come out right-aligned and back to front. The
+// box's label lays its (selectable) text out in a text document of its own,
+// made with the text; the document is given the direction, the text stays
+// as it is.
+void KeepLeftToRight(QMessageBox& Box)
+{
+  auto* Label = Box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (!Label)
+    return;
+  for (QTextDocument* Document : Label->findChildren<QTextDocument*>()) {
+    QTextOption Option = Document->defaultTextOption();
+    Option.setTextDirection(Qt::LeftToRight);
+    Document->setDefaultTextOption(Option);
+  }
+}
+
+} // namespace
+
 void TApplication::ShowException(const Exception& Error)
 {
   const std::string Text = ErrorDisplayText(Error);
@@ -318,6 +344,7 @@ void TApplication::ShowException(const Exception& Error)
                   QMessageBox::Ok, Parent);
   // A message quotes what the user typed; "<b>" typed is "<b>" shown.
   Box.setTextFormat(Qt::PlainText);
+  KeepLeftToRight(Box);
   Box.exec();
 }
 

@@ -69,9 +69,11 @@ struct TBoxSeen {
   bool ApplicationModal = false;
 };
 
-// Runs Action; a modal message box it opens is read and closed with its first
-// button. Returns what the box showed, or nothing when no box opened.
-inline std::optional<TBoxSeen> CatchMessageBox(const std::function<void()>& Action)
+// Runs Action; a modal message box it opens is read (and handed to Look, when
+// given, as it is up) and closed with its first button. Returns what the box
+// showed, or nothing when no box opened.
+inline std::optional<TBoxSeen> CatchMessageBox(const std::function<void()>& Action,
+                                               const std::function<void(QMessageBox&)>& Look = {})
 {
   std::optional<TBoxSeen> Seen;
   QTimer Poll;
@@ -91,6 +93,8 @@ inline std::optional<TBoxSeen> CatchMessageBox(const std::function<void()>& Acti
     }
     Now.ApplicationModal = Box->windowModality() == Qt::ApplicationModal;
     Seen = Now;
+    if (Look)
+      Look(*Box);
     if (!Box->buttons().isEmpty())
       Box->buttons().first()->click();
     else
