@@ -8,7 +8,6 @@
 #include <QTextDocument>
 #include <QTextFrame>
 
-#include <limits>
 
 namespace {
 QString ToQt(const std::string& Text) { return QString::fromStdString(Text); }
@@ -63,9 +62,12 @@ void TLabel::AdjustBounds()
 
 TEdit::TEdit(QWidget* Parent) : QLineEdit(Parent)
 {
-  // QLineEdit cuts text at 32767 characters by default; an entry here takes
-  // whatever is typed or pasted, and the conversion judges it.
-  setMaxLength(std::numeric_limits<int>::max());
+  // Longer than any task of this form will ever be typed, short enough that
+  // a stray paste of megabytes cannot keep a core busy laying the line out
+  // again at every blink of the cursor: a paste beyond it is cut there, as
+  // Qt's line edit cuts it by default. Whatever is kept, the conversion
+  // judges.
+  setMaxLength(EditMaxLength);
 }
 
 std::string TEdit::Text() const { return FromQt(text()); }

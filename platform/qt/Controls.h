@@ -4,7 +4,7 @@
 // handlers as TNotifyEvent):
 //
 //   TLabel  : QLabel       Caption; sizes its width to the caption
-//   TEdit   : QLineEdit    Text; one line of any length
+//   TEdit   : QLineEdit    Text; one line of up to 32,767 characters
 //   TMemo   : QTextEdit    Lines; word wrap, Enter breaks a line, Tab leaves
 //   TButton : QPushButton  OnClick; never the default button
 //
@@ -59,6 +59,9 @@ class TEdit : public QLineEdit, public TControl {
   Q_OBJECT
 
 public:
+  // The most characters (UTF-16 units, as Qt counts them) an entry holds.
+  static constexpr int EditMaxLength = 32767;
+
   explicit TEdit(QWidget* Parent = nullptr);
 
   std::string Text() const;

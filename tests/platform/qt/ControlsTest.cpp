@@ -120,15 +120,34 @@ private slots:
 
   // ---- TEdit ----
 
-  void EditTakesAMegabytePaste()
+  // An entry holds 32,767 characters: what was typed stays, and a paste is
+  // cut where the entry is full.
+  void EditCutsAPasteWhereItIsFull_data()
   {
+    QTest::addColumn<QString>("Typed");
+    QTest::addColumn<int>("Pasted");
+    QTest::addColumn<QString>("Kept");  // its start; then '9's up to the length
+    QTest::newRow("a megabyte into nothing") << QString() << (1 << 20) << QString();
+    QTest::newRow("a megabyte after typed text") << QStringLiteral("12") << (1 << 20) << QStringLiteral("12");
+    QTest::newRow("exactly the length") << QString() << TEdit::EditMaxLength << QString();
+  }
+
+  void EditCutsAPasteWhereItIsFull()
+  {
+    QFETCH(QString, Typed);
+    QFETCH(int, Pasted);
+    QFETCH(QString, Kept);
     Activate();
     auto* Edit = Make<TEdit>();
-    const QString Megabyte(1 << 20, QLatin1Char('9'));
-    QApplication::clipboard()->setText(Megabyte);
     Edit->setFocus();
+    QTest::keyClicks(Edit, Typed);
+    QApplication::clipboard()->setText(QString(Pasted, QLatin1Char('9')));
     Edit->paste();
-    QCOMPARE(Edit->text().size(), Megabyte.size());
+    QCOMPARE(Edit->text().size(), qsizetype(32767));
+    QCOMPARE(Edit->text(), Kept + QString(32767 - Kept.size(), QLatin1Char('9')));
+    // Full: a key typed now is refused, and nothing already there changes.
+    QTest::keyClick(Edit, Qt::Key_5);
+    QCOMPARE(Edit->text(), Kept + QString(32767 - Kept.size(), QLatin1Char('9')));
   }
 
   void EditTextKeepsUtf8AndSpaces()

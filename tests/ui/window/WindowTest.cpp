@@ -276,9 +276,10 @@ private slots:
     QCOMPARE(Results(), TResultCaptions{});
   }
 
-  // A megabyte pasted into an entry: the entry holds all of it, the error
-  // names it, and the box shows only its head and tail (laying out the whole
-  // text took the box seconds, with the window frozen behind it).
+  // A megabyte put into an entry: the entry keeps its first 32,767
+  // characters, the error names them, and the box shows only its head and
+  // tail (laying out the whole text took the box seconds, with the window
+  // frozen behind it).
   void MegabyteEntryGivesShortErrorBox()
   {
     TTaskTexts Task = ExampleTask();
@@ -289,6 +290,9 @@ private slots:
     QVERIFY(Box->Text.size() < 300);
     QVERIFY(Box->Text.startsWith(QStringLiteral("'777")));
     QVERIFY(Box->Text.endsWith(QStringLiteral("777' is not a valid integer value.")));
+    for (const TForm1::TTaskEntry& Row : TForm1::TaskEntries)
+      if (Row.Text == &TTaskTexts::Need2)
+        QCOMPARE((Form1->*Row.Entry)->text().size(), qsizetype(32767));
   }
 
   void ConversionErrorKeepsEarlierResults()
