@@ -30,8 +30,12 @@ std::string TLabel::Caption() const { return FromQt(text()); }
 
 void TLabel::SetCaption(const std::string& Caption)
 {
-  setText(ToQt(Caption));
+  const QString Text = ToQt(Caption);
+  if (Text == text())
+    return;
+  setText(Text);
   AdjustBounds();
+  emit CaptionChanged();
 }
 
 void TLabel::SetAutoSize(bool On)

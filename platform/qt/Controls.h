@@ -47,6 +47,10 @@ public:
 
   void Loaded() override;
 
+signals:
+  // SetCaption has shown a caption other than the one before.
+  void CaptionChanged();
+
 protected:
   void changeEvent(QEvent* Event) override;
 

@@ -49,6 +49,33 @@ QList<TControl*> InReadingOrder(QList<TControl*> Controls)
   return Controls;
 }
 
+// While it lives: the result labels whose caption changed, in the order of
+// the changes.
+class TLabelWrites {
+public:
+  TLabelWrites()
+  {
+    for (const TForm1::TAnswerLabel& Row : TForm1::AnswerLabels) {
+      TLabel* Label = Form1->*Row.Label;
+      Connections.append(QObject::connect(Label, &TLabel::CaptionChanged, [this, Label] { Written.append(Label); }));
+    }
+  }
+  ~TLabelWrites()
+  {
+    for (const QMetaObject::Connection& Connection : Connections)
+      QObject::disconnect(Connection);
+  }
+  TLabelWrites(const TLabelWrites&) = delete;
+  TLabelWrites& operator=(const TLabelWrites&) = delete;
+
+  QList<QObject*> Labels() const { return Written; }
+  void Clear() { Written.clear(); }
+
+private:
+  QList<QMetaObject::Connection> Connections;
+  QList<QObject*> Written;
+};
+
 } // namespace
 
 class TWindowTest : public QObject {
@@ -243,6 +270,30 @@ private slots:
       QCOMPARE(Seen->Text, Box);
       QCOMPARE(Read, QStringList(5, QString()));
     }
+  }
+
+  // The labels are written one by one in the order of Unit1's table
+  // (AnswerLabels): the answer, and the clearing after a task without a
+  // plan.
+  void LabelsWrittenInTheTablesOrder()
+  {
+    QList<QObject*> Expected;
+    for (const TForm1::TAnswerLabel& Row : TForm1::AnswerLabels)
+      Expected.append(Form1->*Row.Label);
+    TLabelWrites Writes;
+    EnterTask(ExampleTask());
+    QVERIFY_NO_BOX(ClickSolve());
+    QCOMPARE(Writes.Labels(), Expected);
+    QCOMPARE(Results(), TResultCaptions({.Amount11 = Amount("2"), .Amount12 = Amount("1"), .Amount21 = Amount("2"),
+                                         .Amount22 = Amount("0"), .TotalCost = Cost("13")}));
+
+    Writes.Clear();
+    TTaskTexts Unbalanced = ExampleTask();
+    Unbalanced.Need2 = "2";
+    EnterTask(Unbalanced);
+    QVERIFY(ClickSolve());
+    QCOMPARE(Writes.Labels(), Expected);
+    QCOMPARE(Results(), TResultCaptions{});
   }
 
   void SecondClickShowsTheSame()
