@@ -26,6 +26,11 @@
 #include <thread>
 #include <vector>
 
+// Runs events until Condition holds, for at most a minute (a loaded machine,
+// the sanitizers); else fails the test with "still waiting for What".
+#define QWAIT_FOR(Condition, What)                                                                 \
+  QVERIFY2(QTest::qWaitFor([&] { return bool(Condition); }, 60000), "still waiting for " What)
+
 // Application->Initialize() before the first test and Shutdown() after the
 // last, so every test sees the platform as the program sets it up.
 template <class TTests>

@@ -97,7 +97,7 @@ private slots:
     SetDecimalSeparator(".");
   }
 
-  void init() { QVERIFY(CreateAndShowForm1()); }
+  void init() { CREATE_AND_SHOW_FORM1(); }
   void cleanup() { FreeForm1(); }
 
   void FirstFormIsMainForm() { QCOMPARE(Application->MainForm(), static_cast<TForm*>(Form1)); }
@@ -190,7 +190,7 @@ private slots:
   void TabOrderByTabPresses()
   {
     Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QVERIFY2(QTest::qWaitForWindowActive(Form1, 60000), "still waiting for Form1 to become the active window");
     Form1->Button1->setFocus(Qt::OtherFocusReason);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Button1));
     const QList<QWidget*> Expected{Form1->Memo1, Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit4,
@@ -252,7 +252,7 @@ private slots:
     QCOMPARE(ResultLabels.size(), 5);
 
     Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QVERIFY2(QTest::qWaitForWindowActive(Form1, 60000), "still waiting for Form1 to become the active window");
     for (int Index = 0; Index < Entries.size(); ++Index) {
       Entries[Index]->setFocus(Qt::MouseFocusReason);
       QTest::keyClicks(Entries[Index], Typed[Index]);
@@ -309,7 +309,7 @@ private slots:
   {
     EnterTask(ExampleTask());
     Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QVERIFY2(QTest::qWaitForWindowActive(Form1, 60000), "still waiting for Form1 to become the active window");
     Form1->Button1->setFocus(Qt::TabFocusReason);
     QTest::keyClick(Form1->Button1, Qt::Key_Space);
     QCOMPARE(Results().TotalCost, Cost("13"));
@@ -413,7 +413,7 @@ private slots:
     EnterTask(ExampleTask());
     auto* Edit = Form1->findChild<TEdit*>(Entry);
     Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QVERIFY2(QTest::qWaitForWindowActive(Form1, 60000), "still waiting for Form1 to become the active window");
     Edit->setFocus();
     const auto Box = CatchMessageBox([&] { QTest::keyClick(Edit, Qt::Key(Key)); });
     QVERIFY_NO_BOX(Box);
@@ -427,7 +427,7 @@ private slots:
       Before.append(Control->geometry());
     for (const QSize Size : {QSize(300, 200), QSize(1200, 1000), Stored().Form.Bounds.size()}) {
       Form1->resize(Size);
-      QTRY_COMPARE(Form1->size(), Size);
+      QWAIT_FOR(Form1->size() == Size, "Form1 to take the size it was given");
       QList<QRect> After;
       for (QWidget* Control : Controls())
         After.append(Control->geometry());
@@ -440,7 +440,7 @@ private slots:
     EnterTask(ExampleTask());
     const QRect MemoBounds = Form1->Memo1->geometry();
     Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QVERIFY2(QTest::qWaitForWindowActive(Form1, 60000), "still waiting for Form1 to become the active window");
     Form1->Memo1->setFocus();
     QTest::keyClicks(Form1->Memo1, "7 9 Hello");
     QTest::keyClick(Form1->Memo1, Qt::Key_Return);
