@@ -1,5 +1,6 @@
 #include "platform/qt/Application.h"
 #include "platform/DecimalSeparator.h"
+#include "platform/qt/Controls.h"
 #include "platform/qt/Fonts.h"
 #include "platform/qt/WindowLongWork.h"
 
@@ -198,6 +199,7 @@ void TApplication::Initialize()
 
   RegisterFormFonts();
   RegisterFormAccessibility();
+  RegisterControlAccessibility();
   if (QFile::exists(QStringLiteral(":/icons/MAINICON.svg")))
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.svg")));
 

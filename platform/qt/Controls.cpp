@@ -1,13 +1,15 @@
 #include "platform/qt/Controls.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
-
 
 namespace {
 QString ToQt(const std::string& Text) { return QString::fromStdString(Text); }
@@ -187,3 +189,71 @@ std::string TButton::Caption() const { return FromQt(text()); }
 void TButton::SetCaption(const std::string& Caption) { setText(ToQt(Caption)); }
 
 void TButton::Click() { DispatchEvent(this, OnClick); }
+
+namespace {
+
+// A screen reader's press clicks the button as the mouse does, at the next
+// turn of the event loop. Qt's own button answers it with an animated click
+// that lands a tenth of a second later. Not within the action itself: the
+// reader waits on its reply, and a long solve would keep it waiting; queued,
+// the click comes to the application's gate as any other event does.
+class TButtonAccessibility : public QAccessibleWidget {
+public:
+  explicit TButtonAccessibility(TButton* Button) : QAccessibleWidget(Button, QAccessible::Button) {}
+
+  QString text(QAccessible::Text Kind) const override
+  {
+    if (Kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+      QString Name = Button()->text();
+      Name.remove(QLatin1Char('&'));  // no mnemonic in any caption here; one would not be read out
+      return Name;
+    }
+    return QAccessibleWidget::text(Kind);
+  }
+
+  QAccessible::State state() const override
+  {
+    QAccessible::State State = QAccessibleWidget::state();
+    State.pressed = Button()->isDown();
+    return State;
+  }
+
+  QStringList actionNames() const override
+  {
+    QStringList Names;
+    if (widget()->isEnabled())
+      Names << pressAction();
+    return Names + QAccessibleWidget::actionNames();
+  }
+
+  void doAction(const QString& Action) override
+  {
+    if (Action != pressAction()) {
+      QAccessibleWidget::doAction(Action);
+      return;
+    }
+    if (!widget()->isEnabled())
+      return;
+    QMetaObject::invokeMethod(
+        Button(), [Pressed = QPointer<TButton>(Button())] {
+          if (Pressed && Pressed->isEnabled())
+            Pressed->click();
+        },
+        Qt::QueuedConnection);
+  }
+
+private:
+  TButton* Button() const { return static_cast<TButton*>(widget()); }
+};
+
+QAccessibleInterface* ControlAccessibility(const QString& ClassName, QObject* Object)
+{
+  if (ClassName != QLatin1String("TButton"))
+    return nullptr;
+  auto* Button = qobject_cast<TButton*>(Object);
+  return Button ? new TButtonAccessibility(Button) : nullptr;
+}
+
+} // namespace
+
+void RegisterControlAccessibility() { QAccessible::installFactory(ControlAccessibility); }

@@ -122,3 +122,9 @@ public:
   // hands OnClick to DispatchEvent with this button as the Sender.
   void Click();
 };
+
+// What screen readers reach of the controls that Qt's own would not give as
+// a click gives it (a press of a TButton). Qt keeps a factory once, however
+// often it is installed, and forgets them all when its application object
+// goes: installed with each start of Qt.
+void RegisterControlAccessibility();

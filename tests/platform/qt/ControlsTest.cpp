@@ -313,7 +313,7 @@ private slots:
     QTest::keyClick(Button, Qt::Key_Space);
     Button->Click();
     Button->click();  // Qt's own programmatic click
-    // A screen reader's press: Qt clicks a moment later, as if animated.
+    // A screen reader's press: the click comes at the next turn of the loop.
     QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(Button);
     QVERIFY(Accessible && Accessible->actionInterface());
     Accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
@@ -325,6 +325,34 @@ private slots:
     for (TObject* Sender : Senders)
       QCOMPARE(Sender, static_cast<TObject*>(Button));
     QCOMPARE(Calls, 5);  // the last one held back
+  }
+
+  // A screen reader's press is a click, as the mouse's is: not inside the
+  // action (the reader waits on it), but with the next events handled, not
+  // after an animation of a tenth of a second; and it is a button's press to
+  // the reader, named by the caption.
+  void ScreenReaderPressClicksWithTheNextEvents()
+  {
+    Activate();
+    auto* Button = Make<TButton>();
+    Button->SetCaption("Решить");
+    int Calls = 0;
+    Button->OnClick = [&](TObject*) { ++Calls; };
+    QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(Button);
+    QVERIFY(Accessible && Accessible->actionInterface());
+    QCOMPARE(Accessible->role(), QAccessible::Button);
+    QCOMPARE(Accessible->text(QAccessible::Name), QStringLiteral("Решить"));
+    QVERIFY(Accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    Accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(Calls, 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(Calls, 1);
+    QVERIFY(!Button->isDown());
+    // Disabled, it is not pressed at all.
+    Button->setEnabled(false);
+    Accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    QCOMPARE(Calls, 1);
   }
 
   void WithoutTheApplicationAHandlerErrorStillEndsAtTheClick()

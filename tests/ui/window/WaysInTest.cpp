@@ -52,8 +52,8 @@ private:
 struct TWayIn {
   const char* Name;
   std::function<void()> Press;
-  // Qt clicks a moment after the press, as if animated: the test waits for
-  // the click itself.
+  // The click comes at the next turn of the event loop, not within the
+  // press: the test waits for the click itself.
   bool ClicksLater;
 };
 
