@@ -1,4 +1,5 @@
 #include "platform/qt/Application.h"
+#include "platform/CommandLine.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/Fonts.h"
@@ -48,18 +49,6 @@ public:
     return false;
   }
 };
-
-// The language of the program's messages, as the C library would choose it:
-// LC_ALL, else LC_MESSAGES, else LANG. The locale need not be installed.
-bool RussianMessages()
-{
-  for (const char* Name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* Value = std::getenv(Name);
-    if (Value && *Value)
-      return std::string_view(Value).substr(0, 2) == "ru";
-  }
-  return false;
-}
 
 std::string NoDisplayText()
 {

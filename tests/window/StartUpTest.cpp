@@ -16,14 +16,16 @@ namespace {
 struct TRun {
   int Status = -1;
   QMap<QString, QString> Said;  // the probe's "key=value" lines
+  QString Output;               // all of its standard output
   QString Errors;
 };
 
 // Runs the probe with LANG and LC_ALL set to Locale and no other locale
 // variable, the locales made for the test on LOCPATH when given, on Qt's
-// offscreen platform; then Changes: "NAME=value" sets, "-NAME" removes.
+// offscreen platform; then Changes: "NAME=value" sets, "-NAME" removes. The
+// probe is given Arguments on its command line.
 TRun RunProbe(const QString& Mode, const QString& Locale, const QString& LocalePath = QString(),
-              const QStringList& Changes = {})
+              const QStringList& Changes = {}, const QStringList& Arguments = {})
 {
   QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
   for (const QString& Name : Environment.keys())
@@ -46,6 +48,7 @@ TRun RunProbe(const QString& Mode, const QString& Locale, const QString& LocaleP
   QProcess Probe;
   Probe.setProcessEnvironment(Environment);
   Probe.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/startup_probe"));
+  Probe.setArguments(Arguments);
   Probe.start();
   TRun Run;
   // Generous: the start takes a fraction of a second, more under the sanitizers.
@@ -56,7 +59,8 @@ TRun RunProbe(const QString& Mode, const QString& Locale, const QString& LocaleP
     return Run;
   }
   Run.Status = Probe.exitStatus() == QProcess::NormalExit ? Probe.exitCode() : -1;
-  for (const QString& Line : QString::fromUtf8(Probe.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+  Run.Output = QString::fromUtf8(Probe.readAllStandardOutput());
+  for (const QString& Line : Run.Output.split(QLatin1Char('\n'))) {
     const auto Equals = Line.indexOf(QLatin1Char('='));
     if (Equals > 0)
       Run.Said.insert(Line.left(Equals), Line.mid(Equals + 1));
@@ -119,6 +123,50 @@ private slots:
     const TRun Run = RunProbe(QStringLiteral("missing-layout"), QStringLiteral("C.UTF-8"));
     QCOMPARE(Run.Said.value("box"), QStringLiteral("Layout :/forms/TForm1.ui not found."));
     QVERIFY2(Run.Status == 1, qPrintable(QStringLiteral("status %1: %2").arg(Run.Status).arg(Run.Errors)));
+  }
+
+  // --version and --help answer on standard output and end with status 0,
+  // without a window: there is no display to open one on.
+  void VersionAndHelpWithoutAWindow_data()
+  {
+    QTest::addColumn<QString>("Locale");
+    QTest::addColumn<QStringList>("Arguments");
+    QTest::addColumn<QString>("Start");  // of the standard output
+    const QString Version = QStringLiteral("bread-transport " BREAD_VERSION "\n");
+    const QString Usage = QStringLiteral("Usage: bread-transport [--help | --version]\n");
+    QTest::newRow("--version")                 << "C.UTF-8"     << QStringList{"--version"} << Version;
+    QTest::newRow("--version, Russian")        << "ru_RU.UTF-8" << QStringList{"--version"} << Version;
+    QTest::newRow("--help")                    << "C.UTF-8"     << QStringList{"--help"} << Usage;
+    QTest::newRow("--help, Russian")           << "ru_RU.UTF-8" << QStringList{"--help"}
+                                               << QStringLiteral("Использование: bread-transport [--help | --version]\n");
+    QTest::newRow("after an ignored argument") << "C.UTF-8"     << QStringList{"-x", "--version"} << Version;
+    QTest::newRow("the first of the two")      << "C.UTF-8"     << QStringList{"--help", "--version"} << Usage;
+  }
+
+  void VersionAndHelpWithoutAWindow()
+  {
+    QFETCH(QString, Locale);
+    QFETCH(QStringList, Arguments);
+    QFETCH(QString, Start);
+    const TRun Run = RunProbe(QStringLiteral("none"), Locale, QString(),
+                              {"-QT_QPA_PLATFORM", "-DISPLAY", "-WAYLAND_DISPLAY"}, Arguments);
+    QCOMPARE(Run.Errors, QString());
+    QCOMPARE(Run.Status, 0);
+    QVERIFY2(Run.Output.startsWith(Start), qPrintable(Run.Output));
+    if (Arguments.first() == QLatin1String("--help"))
+      QVERIFY2(Run.Output.contains(QLatin1String("--version")) && Run.Output.endsWith(QLatin1Char('\n')),
+               qPrintable(Run.Output));
+    else
+      QCOMPARE(Run.Output, Start);
+  }
+
+  // Any other argument changes nothing: the window opens as without one.
+  void OtherArgumentsAreIgnored()
+  {
+    const TRun Run = RunProbe(QStringLiteral("report"), QStringLiteral("C.UTF-8"), QString(), {},
+                              {"--frobnicate", "-platform", "xcb", "task.txt", "-version"});
+    QVERIFY2(Run.Status == 0, qPrintable(QStringLiteral("status %1: %2").arg(Run.Status).arg(Run.Errors)));
+    QCOMPARE(Run.Said.value("main-form"), QStringLiteral("Form1"));
   }
 
   // Qt's own way is an abort, with advice to reinstall the program.
