@@ -5,7 +5,8 @@
 # STEP, in the order the tests run them:
 #   build     cpack -G DEB makes BUILD_DIR/package/bread-transport_VERSION_ARCH.deb
 #   lintian   lintian finds no error and no warning (its other remarks are shown)
-#   desktop   desktop-file-validate accepts the packaged menu entry, without a remark
+#   desktop   desktop-file-validate accepts the packaged menu entry, without a remark;
+#             the icon it names is there as SVG and as PNG of 16 to 256 pixels
 #   metainfo  appstreamcli accepts the packaged AppStream data, and finds the
 #             menu entry it names in the package
 #   control   the changelog and the AppStream data name this version; Depends
@@ -89,6 +90,15 @@ desktop)
   [ -f "$entry" ] || fail "the package has no usr/share/applications/$id.desktop"
   remarks=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $remarks"
   [ -z "$remarks" ] || fail "desktop-file-validate: $remarks"
+  # The entry's icon, as the icon theme looks for it: the drawing, and a PNG
+  # of each size (at least 48x48 is what the theme asks for).
+  icon=$(sed -n 's/^Icon=//p' "$entry")
+  [ -f "$dir/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "the package has no scalable $icon.svg"
+  for size in 16 32 48 64 128 256; do
+    png=$dir/usr/share/icons/hicolor/${size}x$size/apps/$icon.png
+    [ -f "$png" ] || fail "the package has no usr/share/icons/hicolor/${size}x$size/apps/$icon.png"
+    file "$png" | grep -q "PNG image data, $size x $size," || fail "its ${size}x$size icon is $(file -b "$png")"
+  done
   ;;
 
 metainfo)
