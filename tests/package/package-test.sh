@@ -11,7 +11,7 @@
 #             menu entry it names in the package
 #   control   the changelog and the AppStream data name this version; Depends
 #             names the package of every library the binary links and of each
-#             file Qt loads for it at run time
+#             file Qt loads for it at run time; Recommends names qt6-wayland
 #   install   apt-get install ./<file>.deb (purging first what an earlier run
 #             left); man finds both manual pages
 #   window    the installed /usr/bin/bread-transport passes the real-window test
@@ -148,6 +148,9 @@ control)
     [[ $depends == *" ${from%%:*} "* ]] || fail "Depends lacks $from, which has $file: Depends:$depends"
   done
   echo "package-test control: Depends covers ${#needs[@]} files:$depends"
+  # The window on a Wayland desktop needs Qt's plugin for it.
+  recommends=" $(dpkg-deb -f "$deb" Recommends | sed -E 's/\([^)]*\)//g; s/[,|]/ /g') "
+  [[ $recommends == *" qt6-wayland "* ]] || fail "Recommends lacks qt6-wayland: Recommends:$recommends"
   ;;
 
 install)
