@@ -15,6 +15,8 @@
 #   install   apt-get install ./<file>.deb (purging first what an earlier run
 #             left); man finds both manual pages
 #   window    the installed /usr/bin/bread-transport passes the real-window test
+#   wayland   ... and the Wayland one, under a headless weston (status 77,
+#             skipped, where weston or Qt's Wayland plugin is missing)
 #   remove    apt-get purge; nothing of the package is left under /usr
 # install and remove need root, or sudo without a password: they never wait on
 # standard input, and wait for a dpkg lock that someone else holds.
@@ -172,6 +174,15 @@ window)
   [ "$(owner "/usr/bin/$package")" = "$package" ] || fail "/usr/bin/$package is not the installed package's"
   bash "$here/../window/real-window-test.sh" "/usr/bin/$package" "$build/installed-package" \
     "$build/tests/window/print-layout" "$here/../../ui/Unit1.ui" "$here/../support/accessible-names.txt"
+  ;;
+
+wayland)
+  [ "$(owner "/usr/bin/$package")" = "$package" ] || fail "/usr/bin/$package is not the installed package's"
+  status=0
+  bash "$here/../window/wayland-window-test.sh" "/usr/bin/$package" "$build/installed-package" \
+    "$here/../../ui/Unit1.ui" "$here/../support/accessible-names.txt" || status=$?
+  [ "$status" -ne 77 ] || exit 77
+  [ "$status" -eq 0 ] || fail "the Wayland window test failed (above)"
   ;;
 
 remove)
