@@ -66,9 +66,10 @@ std::string RefusedDisplayText()
 
 std::string NoWaylandPluginText()
 {
-  return RussianMessages() ? "не удаётся открыть окно: дисплей Wayland, а модуль Qt для Wayland (пакет qt6-wayland) не установлен"
-                           : "cannot open the window: the display is Wayland's, and Qt's Wayland plugin (package "
-                             "qt6-wayland) is not installed";
+  return RussianMessages() ? "не удаётся открыть окно: дисплей Wayland, а модуль Qt для Wayland "
+                             "(пакет qt6-wayland) не установлен"
+                           : "cannot open the window: the display is Wayland's, and Qt's Wayland plugin "
+                             "(package qt6-wayland) is not installed";
 }
 
 bool Named(const char* Variable)
