@@ -1,10 +1,18 @@
-// The program: one window, Form1. It takes no command line.
+// The program: one window, Form1. Of its command line it answers --version
+// and --help without a window (platform/CommandLine.h) and ignores the rest.
 
+#include "platform/CommandLine.h"
 #include "platform/FormLibrary.h"
 #include "ui/Unit1.h"
 
-int main()
+#include <iostream>
+
+int main(int ArgumentCount, char** Arguments)
 {
+  if (const auto Answer = CommandLineAnswer(ArgumentCount, Arguments)) {
+    std::cout << *Answer << std::flush;
+    return std::cout ? 0 : 1;
+  }
   try {
     Application->Initialize();
     Application->CreateForm(Form1);

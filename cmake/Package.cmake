@@ -21,6 +21,11 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # texts (the error box's button). The font is carried in the binary.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qt6-translations-l10n")
+# Qt's Wayland plugin, for the window on a Wayland desktop itself. Recommended
+# rather than required: apt installs it by default, and where it is missing
+# (or was left out on purpose) the window opens on X or Xwayland, or says in
+# one line what is missing.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 # Debian ships binaries stripped; the build folder keeps the one with its
 # debugging information.
 set(CPACK_STRIP_FILES ON)

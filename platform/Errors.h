@@ -91,8 +91,9 @@ public:
 // platform/Unicode.h for the classes of characters):
 // - a character that draws nothing of its own or acts on the text instead
 //   (IsInvisibleOrControl: controls, format characters, separators, other
-//   ignorables) is shown as its code, "<U+" four to six upper-case hex digits
-//   ">": a zero-width space as "<U+200B>", NUL as "<U+0000>";
+//   ignorables, every space but U+0020, the braille blank) is shown as its
+//   code, "<U+" four to six upper-case hex digits ">": a zero-width space as
+//   "<U+200B>", NUL as "<U+0000>", a no-break space as "<U+00A0>";
 // - so is a combining mark (IsCombiningMark) where it would be drawn onto a
 //   character that is not the text's own: at the start of the message or of
 //   its quoted text, or after an escape;
@@ -114,6 +115,7 @@ public:
 //   "5\u200B"      -> "'5<U+200B>' is not a valid integer value."
 //   "5\u2060"      -> "'5<U+2060>' is not a valid integer value."
 //   "7\a"          -> "'7<U+0007>' is not a valid integer value."
+//   "\u00A05"      -> "'<U+00A0>5' is not a valid integer value."
 //   "\u202E12"     -> "'\u2068<U+202E>12\u2069' is not a valid integer value."
 //   "\u05D0\u05D1" -> "'\u2068\u05D0\u05D1\u2069' is not a valid integer value."
 //   "\u03015"      -> "'<U+0301>5' is not a valid integer value."

@@ -19,10 +19,11 @@ bool InRanges(const TRange (&Ranges)[Size], char32_t Code) noexcept
   return Above != std::begin(Ranges) && Code <= std::prev(Above)->Last;
 }
 
-// Unicode 14.0: Cc, Cf, Zl, Zp and Default_Ignorable_Code_Point.
+// Unicode 14.0: Cc, Cf, Zs but the plain space, Zl, Zp,
+// Default_Ignorable_Code_Point, and the braille blank.
 constexpr TRange InvisibleOrControl[] = {
     {0x0000, 0x001F},    // C0 controls
-    {0x007F, 0x009F},    // delete, C1 controls
+    {0x007F, 0x00A0},    // delete, C1 controls, no-break space
     {0x00AD, 0x00AD},    // soft hyphen
     {0x034F, 0x034F},    // combining grapheme joiner
     {0x0600, 0x0605},    // Arabic number signs
@@ -32,11 +33,16 @@ constexpr TRange InvisibleOrControl[] = {
     {0x0890, 0x0891},    // Arabic pound and piastre marks above
     {0x08E2, 0x08E2},    // Arabic disputed end of ayah
     {0x115F, 0x1160},    // Hangul fillers
+    {0x1680, 0x1680},    // Ogham space mark
     {0x17B4, 0x17B5},    // Khmer inherent vowels
     {0x180B, 0x180F},    // Mongolian variation selectors, vowel separator
-    {0x200B, 0x200F},    // zero-width space, non-joiner, joiner; left-to-right and right-to-left marks
-    {0x2028, 0x202E},    // line and paragraph separators; embeddings, overrides
-    {0x2060, 0x206F},    // word joiner, invisible operators, isolates, deprecated formats
+    {0x2000, 0x200F},    // en quad to hair space; zero-width space, non-joiner, joiner; left-to-right and
+                         // right-to-left marks
+    {0x2028, 0x202F},    // line and paragraph separators; embeddings, overrides; narrow no-break space
+    {0x205F, 0x206F},    // medium mathematical space; word joiner, invisible operators, isolates,
+                         // deprecated formats
+    {0x2800, 0x2800},    // braille pattern blank
+    {0x3000, 0x3000},    // ideographic space
     {0x3164, 0x3164},    // Hangul filler
     {0xFE00, 0xFE0F},    // variation selectors
     {0xFEFF, 0xFEFF},    // zero-width no-break space (byte order mark)

@@ -6,10 +6,13 @@
 // Controls (Cc), format characters (Cf), the line and paragraph separators
 // (Zl, Zp) and the other default-ignorable code points (variation selectors,
 // fillers, tags): characters that draw nothing of their own, or act on the
-// text around them instead.
+// text around them instead. Also every space (Zs) but the plain one, U+0020,
+// and the braille blank U+2800: on screen each is a gap that cannot be told
+// from a plain space, or from nothing, though no number accepts it.
 //   U+0007 (BEL), U+001B (ESC), U+200B (zero-width space), U+2060 (word
-//   joiner), U+202E (right-to-left override), U+FE0F -> true
-//   '5', U+0436 'ж', U+00A0 (no-break space), U+0301 (combining acute) -> false
+//   joiner), U+202E (right-to-left override), U+FE0F, U+00A0 (no-break
+//   space), U+3000 (ideographic space), U+2800 (braille blank) -> true
+//   '5', U+0436 'ж', ' ', U+0301 (combining acute) -> false
 bool IsInvisibleOrControl(char32_t Code) noexcept;
 
 // Combining marks (general category M: Mn, Mc, Me), which are drawn onto the

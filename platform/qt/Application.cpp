@@ -1,5 +1,7 @@
 #include "platform/qt/Application.h"
+#include "platform/CommandLine.h"
 #include "platform/DecimalSeparator.h"
+#include "platform/qt/Controls.h"
 #include "platform/qt/Fonts.h"
 #include "platform/qt/WindowLongWork.h"
 
@@ -7,12 +9,16 @@
 #include <QEvent>
 #include <QFile>
 #include <QIcon>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QTranslator>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -20,6 +26,8 @@
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -45,51 +53,141 @@ public:
   }
 };
 
-// The language of the program's messages, as the C library would choose it:
-// LC_ALL, else LC_MESSAGES, else LANG. The locale need not be installed.
-bool RussianMessages()
-{
-  for (const char* Name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* Value = std::getenv(Name);
-    if (Value && *Value)
-      return std::string_view(Value).substr(0, 2) == "ru";
-  }
-  return false;
-}
-
 std::string NoDisplayText()
 {
   return RussianMessages() ? "не удаётся открыть окно: нет дисплея" : "cannot open the window: there is no display";
+}
+
+std::string RefusedDisplayText()
+{
+  return RussianMessages() ? "не удаётся открыть окно: дисплей отказал в подключении"
+                           : "cannot open the window: the display refused the connection";
+}
+
+std::string NoWaylandPluginText()
+{
+  return RussianMessages() ? "не удаётся открыть окно: дисплей Wayland, а модуль Qt для Wayland "
+                             "(пакет qt6-wayland) не установлен"
+                           : "cannot open the window: the display is Wayland's, and Qt's Wayland plugin "
+                             "(package qt6-wayland) is not installed";
+}
+
+bool Named(const char* Variable)
+{
+  const char* Value = std::getenv(Variable);
+  return Value && *Value;
+}
+
+// The window systems of a QT_QPA_PLATFORM list, without their options.
+std::vector<std::string_view> PlatformsOf(std::string_view List)
+{
+  std::vector<std::string_view> Platforms;
+  while (!List.empty()) {
+    const auto End = List.find(';');
+    const std::string_view Platform = List.substr(0, End);
+    Platforms.push_back(Platform.substr(0, Platform.find(':')));
+    List = End == std::string_view::npos ? std::string_view() : List.substr(End + 1);
+  }
+  return Platforms;
 }
 
 // True when the window system Qt is asked for (QT_QPA_PLATFORM, a list, or
 // X by default) needs a display and the environment names none.
 bool DisplayMissing()
 {
-  const auto Named = [](const char* Name) {
-    const char* Value = std::getenv(Name);
-    return Value && *Value;
-  };
   if (Named("DISPLAY") || Named("WAYLAND_DISPLAY"))
     return false;
   const char* Platforms = std::getenv("QT_QPA_PLATFORM");
-  std::string_view List = Platforms ? Platforms : "";
-  while (!List.empty()) {
-    const auto End = List.find(';');
-    std::string_view Platform = List.substr(0, End);
-    Platform = Platform.substr(0, Platform.find(':'));  // its options
+  for (const std::string_view Platform : PlatformsOf(Platforms ? Platforms : ""))
     if (!Platform.empty() && Platform != "xcb" && !Platform.starts_with("wayland"))
       return false;
-    List = End == std::string_view::npos ? std::string_view() : List.substr(End + 1);
-  }
   return true;
 }
 
+// The window systems to give Qt in place of what it would choose itself, or
+// "" for its own choice. Left to itself Qt tries X alone unless told
+// otherwise, though the one display named may be a Wayland display; and a
+// Wayland asked for (as sway and Hyprland users ask in QT_QPA_PLATFORM)
+// without Qt's Wayland plugin ends Qt, although X is at hand. So:
+//   only WAYLAND_DISPLAY named, nothing asked for  -> "wayland"
+//   Wayland asked for, not X, and DISPLAY named     -> the list, then "xcb"
+std::string PlatformsToTry()
+{
+  const char* Asked = std::getenv("QT_QPA_PLATFORM");
+  if (!Asked || !*Asked)
+    return Named("WAYLAND_DISPLAY") && !Named("DISPLAY") ? "wayland" : "";
+  bool Wayland = false;
+  bool X = false;
+  for (const std::string_view Platform : PlatformsOf(Asked)) {
+    Wayland = Wayland || Platform.starts_with("wayland");
+    X = X || Platform == "xcb";
+  }
+  return Wayland && !X && Named("DISPLAY") ? std::string(Asked).append(";xcb") : "";
+}
+
+// While it lives, what the process writes to its standard error (the file,
+// not only std::cerr) goes to a file of its own: the X library writes an X
+// server's refusal there itself, around Qt's message handler. Stop() puts
+// standard error back and returns what was written meanwhile.
+class TStandardErrorCapture {
+public:
+  TStandardErrorCapture()
+  {
+    std::fflush(stderr);
+    Captured = std::tmpfile();
+    if (!Captured)
+      return;
+    Saved = ::dup(STDERR_FILENO);
+    if (Saved < 0 || ::dup2(::fileno(Captured), STDERR_FILENO) < 0) {
+      if (Saved >= 0)
+        ::close(Saved);
+      Saved = -1;
+      std::fclose(std::exchange(Captured, nullptr));
+    }
+  }
+  ~TStandardErrorCapture() { PassOn(Stop()); }
+  TStandardErrorCapture(const TStandardErrorCapture&) = delete;
+  TStandardErrorCapture& operator=(const TStandardErrorCapture&) = delete;
+
+  std::string Stop()
+  {
+    if (Saved < 0)
+      return {};
+    std::fflush(stderr);
+    ::dup2(Saved, STDERR_FILENO);
+    ::close(Saved);
+    Saved = -1;
+    std::string Text;
+    std::rewind(Captured);
+    char Buffer[4096];
+    for (std::size_t Read; (Read = std::fread(Buffer, 1, sizeof Buffer, Captured)) > 0;)
+      Text.append(Buffer, Read);
+    std::fclose(std::exchange(Captured, nullptr));
+    return Text;
+  }
+
+  static void PassOn(const std::string& Text)
+  {
+    if (!Text.empty()) {
+      std::fwrite(Text.data(), 1, Text.size(), stderr);
+      std::fflush(stderr);
+    }
+  }
+
+private:
+  std::FILE* Captured = nullptr;
+  int Saved = -1;
+};
+
 // Qt's messages while QApplication is made. A display that is named but
-// cannot be reached ends in qFatal and an abort, after Qt's advice to
-// reinstall the program; that one case becomes our one line and status 1.
-// Every other message goes on to the previous handler once the application
-// is made, or at once when Qt is about to abort for another reason.
+// cannot be reached, or a Wayland display without Qt's plugin for it, ends in
+// qFatal and an abort, after Qt's advice to reinstall the program; those
+// cases become our one line and status 1. Every other message goes on to the
+// previous handler once the application is made, or at once when Qt is about
+// to abort for another reason. What the libraries write to standard error
+// meanwhile is held too (TStandardErrorCapture), and told apart: an X server
+// that is there but refuses the connection says why; one that is not there
+// says nothing.
 struct TStartMessages {
   struct TMessage {
     QtMsgType Type;
@@ -98,7 +196,9 @@ struct TStartMessages {
   };
   QtMessageHandler Previous = nullptr;  // Qt's own handler, when none was installed
   std::vector<TMessage> Held;
-  bool DisplayRefused = false;
+  TStandardErrorCapture* Written = nullptr;
+  bool DisplayUnreachable = false;
+  bool WaylandPluginMissing = false;
 
   void PassOn(QtMsgType Type, const char* Category, const QString& Text) const
   {
@@ -118,17 +218,25 @@ void HoldStartMessage(QtMsgType Type, const QMessageLogContext& Context, const Q
 {
   TStartMessages& Messages = *StartMessages;
   const QByteArray Category = Context.category ? QByteArray(Context.category) : QByteArray();
-  if (Category == "qt.qpa.xcb" && Text.contains(QLatin1String("could not connect to display")))
-    Messages.DisplayRefused = true;
+  if ((Category == "qt.qpa.xcb" && Text.contains(QLatin1String("could not connect to display"))) ||
+      (Category == "qt.qpa.wayland" && Text.contains(QLatin1String("Failed to create wl_display"))))
+    Messages.DisplayUnreachable = true;
+  if (Category == "qt.qpa.plugin" && Text.contains(QLatin1String("Could not find the Qt platform plugin \"wayland")))
+    Messages.WaylandPluginMissing = true;
   if (Type != QtFatalMsg) {
     Messages.Held.push_back({Type, Category, Text});
     return;
   }
-  if (Messages.DisplayRefused) {
+  const std::string Written = Messages.Written ? Messages.Written->Stop() : std::string();
+  if (Messages.DisplayUnreachable || Messages.WaylandPluginMissing) {
     // Nothing of ours has started; Qt must not go on, and cannot unwind.
-    std::cerr << Application->Title() << ": " << ErrorDisplayText(NoDisplayText()) << std::endl;
+    // A refusal is the one thing the X library writes here by itself.
+    const std::string Why = Messages.DisplayUnreachable ? (Written.empty() ? NoDisplayText() : RefusedDisplayText())
+                                                        : NoWaylandPluginText();
+    std::cerr << Application->Title() << ": " << ErrorDisplayText(Why) << std::endl;
     std::_Exit(1);
   }
+  TStandardErrorCapture::PassOn(Written);
   Messages.PassOnHeld();
   Messages.PassOn(Type, Category.constData(), Text);
 }
@@ -139,7 +247,13 @@ std::unique_ptr<QApplication> StartQt(int& ArgumentCount, char** Arguments)
   TStartMessages Messages;
   StartMessages = &Messages;
   Messages.Previous = qInstallMessageHandler(HoldStartMessage);
-  auto Started = std::make_unique<QApplication>(ArgumentCount, Arguments);
+  std::unique_ptr<QApplication> Started;
+  {
+    TStandardErrorCapture Written;
+    Messages.Written = &Written;
+    Started = std::make_unique<QApplication>(ArgumentCount, Arguments);
+    Messages.Written = nullptr;
+  }
   qInstallMessageHandler(Messages.Previous);
   StartMessages = nullptr;
   Messages.PassOnHeld();
@@ -149,10 +263,15 @@ std::unique_ptr<QApplication> StartQt(int& ArgumentCount, char** Arguments)
 } // namespace
 
 struct TApplication::TQt {
-  // Qt keeps references to these for the application's whole life.
+  // Qt keeps references to these for the application's whole life: the
+  // program's path, and "-platform" with the window systems to try when
+  // PlatformsToTry names them (Qt takes that pair out of the count).
   std::string ProgramPath = ExecutablePath().string();
-  int ArgumentCount = 1;
-  char* Arguments[2] = {ProgramPath.data(), nullptr};
+  std::string PlatformOption = "-platform";
+  std::string Platforms = PlatformsToTry();
+  int ArgumentCount = Platforms.empty() ? 1 : 3;
+  char* Arguments[4] = {ProgramPath.data(), Platforms.empty() ? nullptr : PlatformOption.data(),
+                        Platforms.empty() ? nullptr : Platforms.data(), nullptr};
   std::unique_ptr<QApplication> Application;
   std::unique_ptr<QTranslator> Translator;
   std::unique_ptr<TRegionalSettingsWatch> RegionalSettings;
@@ -195,6 +314,7 @@ void TApplication::Initialize()
 
   RegisterFormFonts();
   RegisterFormAccessibility();
+  RegisterControlAccessibility();
   if (QFile::exists(QStringLiteral(":/icons/MAINICON.svg")))
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.svg")));
 
@@ -304,6 +424,29 @@ void TApplication::HandleException(TObject*) noexcept
   }
 }
 
+namespace {
+
+// Every message reads left to right. Qt would take the paragraph's direction
+// from its first strong letter, even when that letter stands inside the
+// isolation marks around a quoted Hebrew or Arabic text: "'5א' is not a
+// valid integer value." would come out right-aligned and back to front. The
+// box's label lays its (selectable) text out in a text document of its own,
+// made with the text; the document is given the direction, the text stays
+// as it is.
+void KeepLeftToRight(QMessageBox& Box)
+{
+  auto* Label = Box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (!Label)
+    return;
+  for (QTextDocument* Document : Label->findChildren<QTextDocument*>()) {
+    QTextOption Option = Document->defaultTextOption();
+    Option.setTextDirection(Qt::LeftToRight);
+    Document->setDefaultTextOption(Option);
+  }
+}
+
+} // namespace
+
 void TApplication::ShowException(const Exception& Error)
 {
   const std::string Text = ErrorDisplayText(Error);
@@ -318,6 +461,7 @@ void TApplication::ShowException(const Exception& Error)
                   QMessageBox::Ok, Parent);
   // A message quotes what the user typed; "<b>" typed is "<b>" shown.
   Box.setTextFormat(Qt::PlainText);
+  KeepLeftToRight(Box);
   Box.exec();
 }
 

@@ -51,15 +51,19 @@ public:
   TApplication();
   ~TApplication() override;
 
-  // Starts Qt with no arguments (the program reads no command line), loads
+  // Starts Qt with no arguments of the command line (main has answered
+  // those it answers; Qt's own are not the program's), loads
   // Qt's own translation for the user's language, reads the regional decimal
   // separator, registers the layouts' faces, and installs the event
   // dispatcher and the long work runner. Once per process; later calls do
-  // nothing. Without a display (none named, or the one named refuses) the
-  // window cannot open: the error says so, in Russian under a Russian
-  // locale, in English otherwise; and where Qt has already failed to reach
-  // the display the line is written here and the process ends with status 1,
-  // as main ends it for an error at start.
+  // nothing. Where only a Wayland display is named Qt is given Wayland;
+  // where Wayland is asked for but X is named too, X comes after it. Without
+  // a display (none named, or the one named is not there), with a display
+  // that refuses the connection, or with a Wayland display and no Qt plugin
+  // for it, the window cannot open: the error says which, in one line, in
+  // Russian under a Russian locale, in English otherwise; and where Qt has
+  // already failed to reach the display the line is written here and the
+  // process ends with status 1, as main ends it for an error at start.
   void Initialize();
   bool Initialized() const noexcept;
 

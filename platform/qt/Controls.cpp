@@ -1,14 +1,15 @@
 #include "platform/qt/Controls.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
-
-#include <limits>
 
 namespace {
 QString ToQt(const std::string& Text) { return QString::fromStdString(Text); }
@@ -31,8 +32,12 @@ std::string TLabel::Caption() const { return FromQt(text()); }
 
 void TLabel::SetCaption(const std::string& Caption)
 {
-  setText(ToQt(Caption));
+  const QString Text = ToQt(Caption);
+  if (Text == text())
+    return;
+  setText(Text);
   AdjustBounds();
+  emit CaptionChanged();
 }
 
 void TLabel::SetAutoSize(bool On)
@@ -63,9 +68,12 @@ void TLabel::AdjustBounds()
 
 TEdit::TEdit(QWidget* Parent) : QLineEdit(Parent)
 {
-  // QLineEdit cuts text at 32767 characters by default; an entry here takes
-  // whatever is typed or pasted, and the conversion judges it.
-  setMaxLength(std::numeric_limits<int>::max());
+  // Longer than any task of this form will ever be typed, short enough that
+  // a stray paste of megabytes cannot keep a core busy laying the line out
+  // again at every blink of the cursor: a paste beyond it is cut there, as
+  // Qt's line edit cuts it by default. Whatever is kept, the conversion
+  // judges.
+  setMaxLength(EditMaxLength);
 }
 
 std::string TEdit::Text() const { return FromQt(text()); }
@@ -181,3 +189,71 @@ std::string TButton::Caption() const { return FromQt(text()); }
 void TButton::SetCaption(const std::string& Caption) { setText(ToQt(Caption)); }
 
 void TButton::Click() { DispatchEvent(this, OnClick); }
+
+namespace {
+
+// A screen reader's press clicks the button as the mouse does, at the next
+// turn of the event loop. Qt's own button answers it with an animated click
+// that lands a tenth of a second later. Not within the action itself: the
+// reader waits on its reply, and a long solve would keep it waiting; queued,
+// the click comes to the application's gate as any other event does.
+class TButtonAccessibility : public QAccessibleWidget {
+public:
+  explicit TButtonAccessibility(TButton* Button) : QAccessibleWidget(Button, QAccessible::Button) {}
+
+  QString text(QAccessible::Text Kind) const override
+  {
+    if (Kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+      QString Name = Button()->text();
+      Name.remove(QLatin1Char('&'));  // no mnemonic in any caption here; one would not be read out
+      return Name;
+    }
+    return QAccessibleWidget::text(Kind);
+  }
+
+  QAccessible::State state() const override
+  {
+    QAccessible::State State = QAccessibleWidget::state();
+    State.pressed = Button()->isDown();
+    return State;
+  }
+
+  QStringList actionNames() const override
+  {
+    QStringList Names;
+    if (widget()->isEnabled())
+      Names << pressAction();
+    return Names + QAccessibleWidget::actionNames();
+  }
+
+  void doAction(const QString& Action) override
+  {
+    if (Action != pressAction()) {
+      QAccessibleWidget::doAction(Action);
+      return;
+    }
+    if (!widget()->isEnabled())
+      return;
+    QMetaObject::invokeMethod(
+        Button(), [Pressed = QPointer<TButton>(Button())] {
+          if (Pressed && Pressed->isEnabled())
+            Pressed->click();
+        },
+        Qt::QueuedConnection);
+  }
+
+private:
+  TButton* Button() const { return static_cast<TButton*>(widget()); }
+};
+
+QAccessibleInterface* ControlAccessibility(const QString& ClassName, QObject* Object)
+{
+  if (ClassName != QLatin1String("TButton"))
+    return nullptr;
+  auto* Button = qobject_cast<TButton*>(Object);
+  return Button ? new TButtonAccessibility(Button) : nullptr;
+}
+
+} // namespace
+
+void RegisterControlAccessibility() { QAccessible::installFactory(ControlAccessibility); }

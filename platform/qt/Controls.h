@@ -4,7 +4,7 @@
 // handlers as TNotifyEvent):
 //
 //   TLabel  : QLabel       Caption; sizes its width to the caption
-//   TEdit   : QLineEdit    Text; one line of any length
+//   TEdit   : QLineEdit    Text; one line of up to 32,767 characters
 //   TMemo   : QTextEdit    Lines; word wrap, Enter breaks a line, Tab leaves
 //   TButton : QPushButton  OnClick; never the default button
 //
@@ -47,6 +47,10 @@ public:
 
   void Loaded() override;
 
+signals:
+  // SetCaption has shown a caption other than the one before.
+  void CaptionChanged();
+
 protected:
   void changeEvent(QEvent* Event) override;
 
@@ -59,6 +63,9 @@ class TEdit : public QLineEdit, public TControl {
   Q_OBJECT
 
 public:
+  // The most characters (UTF-16 units, as Qt counts them) an entry holds.
+  static constexpr int EditMaxLength = 32767;
+
   explicit TEdit(QWidget* Parent = nullptr);
 
   std::string Text() const;
@@ -115,3 +122,9 @@ public:
   // hands OnClick to DispatchEvent with this button as the Sender.
   void Click();
 };
+
+// What screen readers reach of the controls that Qt's own would not give as
+// a click gives it (a press of a TButton). Qt keeps a factory once, however
+// often it is installed, and forgets them all when its application object
+// goes: installed with each start of Qt.
+void RegisterControlAccessibility();

@@ -5,15 +5,18 @@
 # STEP, in the order the tests run them:
 #   build     cpack -G DEB makes BUILD_DIR/package/bread-transport_VERSION_ARCH.deb
 #   lintian   lintian finds no error and no warning (its other remarks are shown)
-#   desktop   desktop-file-validate accepts the packaged menu entry, without a remark
+#   desktop   desktop-file-validate accepts the packaged menu entry, without a remark;
+#             the icon it names is there as SVG and as PNG of 16 to 256 pixels
 #   metainfo  appstreamcli accepts the packaged AppStream data, and finds the
 #             menu entry it names in the package
 #   control   the changelog and the AppStream data name this version; Depends
 #             names the package of every library the binary links and of each
-#             file Qt loads for it at run time
+#             file Qt loads for it at run time; Recommends names qt6-wayland
 #   install   apt-get install ./<file>.deb (purging first what an earlier run
 #             left); man finds both manual pages
 #   window    the installed /usr/bin/bread-transport passes the real-window test
+#   wayland   ... and the Wayland one, under a headless weston (status 77,
+#             skipped, where weston or Qt's Wayland plugin is missing)
 #   remove    apt-get purge; nothing of the package is left under /usr
 # install and remove need root, or sudo without a password: they never wait on
 # standard input, and wait for a dpkg lock that someone else holds.
@@ -89,6 +92,15 @@ desktop)
   [ -f "$entry" ] || fail "the package has no usr/share/applications/$id.desktop"
   remarks=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $remarks"
   [ -z "$remarks" ] || fail "desktop-file-validate: $remarks"
+  # The entry's icon, as the icon theme looks for it: the drawing, and a PNG
+  # of each size (at least 48x48 is what the theme asks for).
+  icon=$(sed -n 's/^Icon=//p' "$entry")
+  [ -f "$dir/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "the package has no scalable $icon.svg"
+  for size in 16 32 48 64 128 256; do
+    png=$dir/usr/share/icons/hicolor/${size}x$size/apps/$icon.png
+    [ -f "$png" ] || fail "the package has no usr/share/icons/hicolor/${size}x$size/apps/$icon.png"
+    file "$png" | grep -q "PNG image data, $size x $size," || fail "its ${size}x$size icon is $(file -b "$png")"
+  done
   ;;
 
 metainfo)
@@ -138,6 +150,9 @@ control)
     [[ $depends == *" ${from%%:*} "* ]] || fail "Depends lacks $from, which has $file: Depends:$depends"
   done
   echo "package-test control: Depends covers ${#needs[@]} files:$depends"
+  # The window on a Wayland desktop needs Qt's plugin for it.
+  recommends=" $(dpkg-deb -f "$deb" Recommends | sed -E 's/\([^)]*\)//g; s/[,|]/ /g') "
+  [[ $recommends == *" qt6-wayland "* ]] || fail "Recommends lacks qt6-wayland: Recommends:$recommends"
   ;;
 
 install)
@@ -159,6 +174,15 @@ window)
   [ "$(owner "/usr/bin/$package")" = "$package" ] || fail "/usr/bin/$package is not the installed package's"
   bash "$here/../window/real-window-test.sh" "/usr/bin/$package" "$build/installed-package" \
     "$build/tests/window/print-layout" "$here/../../ui/Unit1.ui" "$here/../support/accessible-names.txt"
+  ;;
+
+wayland)
+  [ "$(owner "/usr/bin/$package")" = "$package" ] || fail "/usr/bin/$package is not the installed package's"
+  status=0
+  bash "$here/../window/wayland-window-test.sh" "/usr/bin/$package" "$build/installed-package" \
+    "$here/../../ui/Unit1.ui" "$here/../support/accessible-names.txt" || status=$?
+  [ "$status" -ne 77 ] || exit 77
+  [ "$status" -eq 0 ] || fail "the Wayland window test failed (above)"
   ;;
 
 remove)

@@ -219,6 +219,9 @@ TEST_F(SolveCommand, NoBalancedPlanClearsLabelsAndSaysWhy)
       {"totals past 32 bits",   {"2147483647", "2147483647", "0", "0"}, "Склады вывозят 4294967294 кг хлеба, а школам нужно 0 кг: вывоз и потребность должны совпадать"},
       {"negative supply",       {"-1", "2", "0", "1"}, Negative},
       {"negative need",         {"1", "1", "3", "-1"}, Negative},
+      // Each quantity alone, the sums equal: only its own check can tell.
+      {"lone negative Supply2", {"1", "-1", "0", "0"}, Negative},
+      {"lone negative Need1",   {"0", "0", "-1", "1"}, Negative},
   };
   for (const TNoPlanCase& Case : Cases) {
     TFakeControls Fresh;

@@ -68,7 +68,7 @@ void TFormLayoutTest::init()
   LoadFormLayout(*Form);
   Form->show();
   // The memo lays its text out for the width it gets once shown.
-  QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+  QVERIFY2(QTest::qWaitForWindowExposed(Form.get(), 60000), "still waiting for the form to show");
 }
 
 void TFormLayoutTest::cleanup() { Form.reset(); }

@@ -5,10 +5,14 @@
 #include "tests/support/TestLocales.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QMap>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -16,14 +20,17 @@ namespace {
 struct TRun {
   int Status = -1;
   QMap<QString, QString> Said;  // the probe's "key=value" lines
+  QString Output;               // all of its standard output
   QString Errors;
 };
 
 // Runs the probe with LANG and LC_ALL set to Locale and no other locale
 // variable, the locales made for the test on LOCPATH when given, on Qt's
-// offscreen platform; then Changes: "NAME=value" sets, "-NAME" removes.
+// offscreen platform; then Changes: "NAME=value" sets, "-NAME" removes. The
+// probe is given Arguments on its command line.
 TRun RunProbe(const QString& Mode, const QString& Locale, const QString& LocalePath = QString(),
-              const QStringList& Changes = {})
+              const QStringList& Changes = {}, const QStringList& Arguments = {},
+              const QString& Program = QCoreApplication::applicationDirPath() + QStringLiteral("/startup_probe"))
 {
   QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
   for (const QString& Name : Environment.keys())
@@ -45,7 +52,8 @@ TRun RunProbe(const QString& Mode, const QString& Locale, const QString& LocaleP
 
   QProcess Probe;
   Probe.setProcessEnvironment(Environment);
-  Probe.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/startup_probe"));
+  Probe.setProgram(Program);
+  Probe.setArguments(Arguments);
   Probe.start();
   TRun Run;
   // Generous: the start takes a fraction of a second, more under the sanitizers.
@@ -56,7 +64,8 @@ TRun RunProbe(const QString& Mode, const QString& Locale, const QString& LocaleP
     return Run;
   }
   Run.Status = Probe.exitStatus() == QProcess::NormalExit ? Probe.exitCode() : -1;
-  for (const QString& Line : QString::fromUtf8(Probe.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+  Run.Output = QString::fromUtf8(Probe.readAllStandardOutput());
+  for (const QString& Line : Run.Output.split(QLatin1Char('\n'))) {
     const auto Equals = Line.indexOf(QLatin1Char('='));
     if (Equals > 0)
       Run.Said.insert(Line.left(Equals), Line.mid(Equals + 1));
@@ -64,6 +73,44 @@ TRun RunProbe(const QString& Mode, const QString& Locale, const QString& LocaleP
   Run.Errors = QString::fromUtf8(Probe.readAllStandardError());
   return Run;
 }
+
+// An X server of the test's own (Xvfb) on a display it picks, which lets in
+// only the holders of a cookie in AuthorityFile when one is given.
+class TXServer {
+public:
+  explicit TXServer(const QString& AuthorityFile = QString())
+  {
+    QStringList Arguments{"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"};
+    if (!AuthorityFile.isEmpty())
+      Arguments << "-auth" << AuthorityFile;
+    Server.start(QStringLiteral("Xvfb"), Arguments);
+    // It writes the display's number once it listens.
+    QElapsedTimer Since;
+    Since.start();
+    while (!Server.canReadLine() && Server.state() != QProcess::NotRunning && Since.elapsed() < 60000)
+      Server.waitForReadyRead(1000);
+    const QString Number = QString::fromLatin1(Server.readLine()).trimmed();
+    if (!Number.isEmpty())
+      Display = QLatin1Char(':') + Number;
+  }
+  ~TXServer()
+  {
+    if (Server.state() == QProcess::NotRunning)
+      return;
+    Server.terminate();
+    if (!Server.waitForFinished(10000)) {
+      Server.kill();
+      Server.waitForFinished();
+    }
+  }
+  TXServer(const TXServer&) = delete;
+  TXServer& operator=(const TXServer&) = delete;
+
+  QString Display;  // empty when the server did not start
+
+private:
+  QProcess Server;
+};
 
 } // namespace
 
@@ -121,6 +168,50 @@ private slots:
     QVERIFY2(Run.Status == 1, qPrintable(QStringLiteral("status %1: %2").arg(Run.Status).arg(Run.Errors)));
   }
 
+  // --version and --help answer on standard output and end with status 0,
+  // without a window: there is no display to open one on.
+  void VersionAndHelpWithoutAWindow_data()
+  {
+    QTest::addColumn<QString>("Locale");
+    QTest::addColumn<QStringList>("Arguments");
+    QTest::addColumn<QString>("Start");  // of the standard output
+    const QString Version = QStringLiteral("bread-transport " BREAD_VERSION "\n");
+    const QString Usage = QStringLiteral("Usage: bread-transport [--help | --version]\n");
+    QTest::newRow("--version")                 << "C.UTF-8"     << QStringList{"--version"} << Version;
+    QTest::newRow("--version, Russian")        << "ru_RU.UTF-8" << QStringList{"--version"} << Version;
+    QTest::newRow("--help")                    << "C.UTF-8"     << QStringList{"--help"} << Usage;
+    QTest::newRow("--help, Russian")           << "ru_RU.UTF-8" << QStringList{"--help"}
+                                               << QStringLiteral("Использование: bread-transport [--help | --version]\n");
+    QTest::newRow("after an ignored argument") << "C.UTF-8"     << QStringList{"-x", "--version"} << Version;
+    QTest::newRow("the first of the two")      << "C.UTF-8"     << QStringList{"--help", "--version"} << Usage;
+  }
+
+  void VersionAndHelpWithoutAWindow()
+  {
+    QFETCH(QString, Locale);
+    QFETCH(QStringList, Arguments);
+    QFETCH(QString, Start);
+    const TRun Run = RunProbe(QStringLiteral("none"), Locale, QString(),
+                              {"-QT_QPA_PLATFORM", "-DISPLAY", "-WAYLAND_DISPLAY"}, Arguments);
+    QCOMPARE(Run.Errors, QString());
+    QCOMPARE(Run.Status, 0);
+    QVERIFY2(Run.Output.startsWith(Start), qPrintable(Run.Output));
+    if (Arguments.first() == QLatin1String("--help"))
+      QVERIFY2(Run.Output.contains(QLatin1String("--version")) && Run.Output.endsWith(QLatin1Char('\n')),
+               qPrintable(Run.Output));
+    else
+      QCOMPARE(Run.Output, Start);
+  }
+
+  // Any other argument changes nothing: the window opens as without one.
+  void OtherArgumentsAreIgnored()
+  {
+    const TRun Run = RunProbe(QStringLiteral("report"), QStringLiteral("C.UTF-8"), QString(), {},
+                              {"--frobnicate", "-platform", "xcb", "task.txt", "-version"});
+    QVERIFY2(Run.Status == 0, qPrintable(QStringLiteral("status %1: %2").arg(Run.Status).arg(Run.Errors)));
+    QCOMPARE(Run.Said.value("main-form"), QStringLiteral("Form1"));
+  }
+
   // Qt's own way is an abort, with advice to reinstall the program.
   void WithoutADisplayOneLineAndStatusOne_data()
   {
@@ -155,7 +246,125 @@ private slots:
     QCOMPARE(Run.Status, 1);
   }
 
+  // An X server that wants a cookie the program does not hold.
+  void ARefusingDisplayOneLineAndStatusOne_data()
+  {
+    QTest::addColumn<QString>("Locale");
+    QTest::addColumn<QString>("Line");
+    QTest::newRow("English") << "C.UTF-8" << QStringLiteral("cannot open the window: the display refused the connection.");
+    QTest::newRow("Russian") << "ru_RU.UTF-8" << QStringLiteral("не удаётся открыть окно: дисплей отказал в подключении.");
+  }
+
+  void ARefusingDisplayOneLineAndStatusOne()
+  {
+    QFETCH(QString, Locale);
+    QFETCH(QString, Line);
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("xauth")).isEmpty())
+      QSKIP("needs Xvfb and xauth (xvfb, xauth)");
+    QTemporaryDir Folder;
+    QVERIFY(Folder.isValid());
+    const QString Cookies = Folder.filePath(QStringLiteral("server-cookies"));
+    QCOMPARE(QProcess::execute(QStringLiteral("xauth"), {"-q", "-f", Cookies, "add", ":0", ".",
+                                                         "0123456789abcdef0123456789abcdef"}),
+             0);
+    const TXServer Server(Cookies);
+    QVERIFY2(!Server.Display.isEmpty(), "still waiting for Xvfb to name its display");
+    const TRun Run = RunProbe(QStringLiteral("none"), Locale, QString(),
+                              {"-QT_QPA_PLATFORM", "-WAYLAND_DISPLAY", "DISPLAY=" + Server.Display,
+                               "XAUTHORITY=" + Folder.filePath(QStringLiteral("no-such-file"))});
+    QCOMPARE(Run.Errors, QStringLiteral("startup_probe: ") + Line + QLatin1Char('\n'));
+    QCOMPARE(Run.Status, 1);
+  }
+
+  // A Wayland display without Qt's Wayland plugin, whether this machine has
+  // it or not: the probe runs from a folder whose qt.conf shows Qt every
+  // plugin of this machine but the Wayland ones.
+  void WaylandWithoutItsPlugin_data()
+  {
+    QTest::addColumn<QString>("Locale");
+    QTest::addColumn<QStringList>("Changes");
+    QTest::addColumn<QString>("Line");
+    const QString English = QStringLiteral("cannot open the window: the display is Wayland's, and Qt's Wayland plugin "
+                                           "(package qt6-wayland) is not installed.");
+    const QString Russian = QStringLiteral("не удаётся открыть окно: дисплей Wayland, а модуль Qt для Wayland "
+                                           "(пакет qt6-wayland) не установлен.");
+    const QStringList Alone = {"-QT_QPA_PLATFORM", "-DISPLAY", "WAYLAND_DISPLAY=wayland-bread-test"};
+    const QStringList Asked = {"QT_QPA_PLATFORM=wayland", "-DISPLAY", "WAYLAND_DISPLAY=wayland-bread-test"};
+    QTest::newRow("WAYLAND_DISPLAY alone")              << "C.UTF-8"     << Alone << English;
+    QTest::newRow("WAYLAND_DISPLAY alone, Russian")     << "ru_RU.UTF-8" << Alone << Russian;
+    QTest::newRow("QT_QPA_PLATFORM=wayland")            << "C.UTF-8"     << Asked << English;
+    QTest::newRow("QT_QPA_PLATFORM=wayland, Russian")   << "ru_RU.UTF-8" << Asked << Russian;
+  }
+
+  void WaylandWithoutItsPlugin()
+  {
+    QFETCH(QString, Locale);
+    QFETCH(QStringList, Changes);
+    QFETCH(QString, Line);
+    const QString Program = ProbeWithoutWayland();
+    QVERIFY2(!Program.isEmpty(), "could not make the probe's folder without Wayland");
+    const TRun Run = RunProbe(QStringLiteral("none"), Locale, QString(), Changes + QStringList{"-QT_PLUGIN_PATH"}, {},
+                              Program);
+    QCOMPARE(Run.Errors, QStringLiteral("startup_probe: ") + Line + QLatin1Char('\n'));
+    QCOMPARE(Run.Status, 1);
+  }
+
+  // Wayland asked for, no plugin for it, but an X display named too: the
+  // window opens there.
+  void WaylandWithoutItsPluginFallsBackToX()
+  {
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+      QSKIP("needs Xvfb (xvfb)");
+    const QString Program = ProbeWithoutWayland();
+    QVERIFY2(!Program.isEmpty(), "could not make the probe's folder without Wayland");
+    const TXServer Server;
+    QVERIFY2(!Server.Display.isEmpty(), "still waiting for Xvfb to name its display");
+    const TRun Run = RunProbe(QStringLiteral("report"), QStringLiteral("C.UTF-8"), QString(),
+                              {"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=wayland-bread-test",
+                               "DISPLAY=" + Server.Display, "-QT_PLUGIN_PATH"},
+                              {}, Program);
+    QVERIFY2(Run.Status == 0, qPrintable(QStringLiteral("status %1: %2").arg(Run.Status).arg(Run.Errors)));
+    QCOMPARE(Run.Said.value("main-form"), QStringLiteral("Form1"));
+  }
+
 private:
+  // The probe copied into a folder of its own, with a qt.conf that points
+  // Qt at a plugin folder holding every plugin of this machine's Qt but the
+  // Wayland platforms; its path, or "" when it could not be made.
+  QString ProbeWithoutWayland()
+  {
+    if (!WithoutWayland.isValid())
+      return QString();
+    const QString Program = WithoutWayland.filePath(QStringLiteral("startup_probe"));
+    if (QFile::exists(Program))
+      return Program;
+    const QDir Plugins(QLibraryInfo::path(QLibraryInfo::PluginsPath));
+    QDir Shown(WithoutWayland.path());
+    if (!Shown.mkpath(QStringLiteral("plugins/platforms")))
+      return QString();
+    for (const QString& Kind : Plugins.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+      if (Kind != QLatin1String("platforms") &&
+          !QFile::link(Plugins.filePath(Kind), Shown.filePath(QStringLiteral("plugins/") + Kind)))
+        return QString();
+    const QDir Platforms(Plugins.filePath(QStringLiteral("platforms")));
+    for (const QString& Plugin : Platforms.entryList(QDir::Files))
+      if (!Plugin.contains(QLatin1String("wayland")) &&
+          !QFile::link(Platforms.filePath(Plugin), Shown.filePath(QStringLiteral("plugins/platforms/") + Plugin)))
+        return QString();
+    QFile Configuration(Shown.filePath(QStringLiteral("qt.conf")));
+    if (!Configuration.open(QIODevice::WriteOnly) ||
+        Configuration.write(("[Paths]\nPlugins=" + Shown.filePath(QStringLiteral("plugins")) + "\nTranslations=" +
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "\n")
+                                .toUtf8()) < 0)
+      return QString();
+    Configuration.close();
+    if (!QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/startup_probe"), Program))
+      return QString();
+    return Program;
+  }
+
+  QTemporaryDir WithoutWayland;
   const QString UnservedDisplay = QStringLiteral(":4093");
 };
 

@@ -12,7 +12,10 @@
 #      the program must end with status 0;
 #   2. start it again, click "Решить" with every entry empty, find the error box
 #      by its title, save SHOT_DIR/window-error-box.png, dismiss it with Return,
-#      see the window carry on, close it: status 0 again.
+#      see the window carry on, close it: status 0 again;
+#   3. start it once more, type 5א into the first entry and 1 into the others,
+#      click, save the box as SHOT_DIR/window-error-box-rtl.png, dismiss it,
+#      close the window: status 0.
 # Where the controls are comes from the stored layout (PRINT_LAYOUT LAYOUT),
 # relative to the window's client area. The entries are typed into, and the
 # result labels (those the layout leaves without a caption) read, as a user
@@ -242,4 +245,27 @@ wait_for 60 sh -c "! xdotool search --all --onlyvisible --pid $app --name '^brea
 [ "$(result_ink)" = "00000" ] || fail "the failed solve changed the result labels"
 close_and_expect_success
 
-echo "real-window-test: passed; screenshots: $shots/window-after-solve.png $shots/window-error-box.png"
+# --- 3. a quantity with a Hebrew letter: the box still reads left to right
+# (for a person to look at: SHOT_DIR/window-error-box-rtl.png)
+start_program
+# The letter last: xdotool types it through a key it maps for the moment,
+# and what is typed next may land before the mapping is undone.
+for i in "${!entries[@]}"; do
+  [ "$i" -eq 0 ] || type_into "${entries[$i]}" 1
+done
+type_into "${entries[0]}" "5א"
+click_on "$button"
+box=$(timeout 60 xdotool search --sync --all --onlyvisible --pid "$app" --name '^bread-transport$') \
+  || fail "no error box titled \"bread-transport\" appeared for 5א"
+box=${box%%$'\n'*}
+box_size=$(xwininfo -id "$box" | awk '/^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print w, h }')
+wait_for 60 painted "$box" 0 0 "${box_size% *}" "${box_size#* }" || fail "the error box for 5א was not painted"
+import -window root "$shots/window-error-box-rtl.png"
+xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
+xdotool key --clearmodifiers Return
+wait_for 60 sh -c "! xdotool search --all --onlyvisible --pid $app --name '^bread-transport\$'" \
+  || fail "the error box for 5א did not close on Return"
+close_and_expect_success
+
+echo "real-window-test: passed; screenshots: $shots/window-after-solve.png $shots/window-error-box.png" \
+  "$shots/window-error-box-rtl.png"

@@ -10,6 +10,12 @@
 #   screen-reader.py dump LAYOUT
 #       prints what is heard from each control: role, name, description,
 #       labelled by, and an entry's text.
+#   screen-reader.py solve LAYOUT VALUE...
+#       as a screen reader's user solves without mouse or keyboard of the
+#       window system: writes the VALUEs into the entries in reading order
+#       (from the top, left to right), presses the button through its
+#       action, and waits (up to a minute) for every result label to be
+#       heard as a number; exits 1 saying what did not happen.
 # LAYOUT is the stored layout (ui/Unit1.ui): the bus knows no object names,
 # so each control is told by where the layout puts it in the window. Waits
 # (up to a minute) for the program to appear on the bus with all its
@@ -173,12 +179,41 @@ def dump(layout_path):
     return 0
 
 
+def solve(layout_path, values):
+    controls = read_layout(layout_path)
+    window = Window(controls)
+    entries = sorted((place[1], place[0], name) for name, (kind, place, _) in controls.items() if kind == "TEdit")
+    if len(entries) != len(values):
+        sys.exit(f"screen-reader: {len(values)} values for {len(entries)} entries")
+    for (_, _, name), value in zip(entries, values):
+        window.controls[name].queryEditableText().setTextContents(value)
+        text = window.controls[name].queryText()
+        if text.getText(0, text.characterCount) != value:
+            sys.exit(f"screen-reader: {name} holds '{text.getText(0, text.characterCount)}' after '{value}' was written")
+    buttons = [name for name, (kind, _, _) in controls.items() if kind == "TButton"]
+    action = window.controls[buttons[0]].queryAction()
+    presses = [index for index in range(action.nActions) if action.getName(index).lower() == "press"]
+    if not presses:
+        sys.exit(f"screen-reader: {buttons[0]} has no press action")
+    action.doAction(presses[0])
+    results = [name for name, (kind, _, text) in controls.items() if kind == "TLabel" and not text]
+    until = time.monotonic() + 60
+    while not all(window.controls[name].name[:1].isdigit() for name in results):
+        if time.monotonic() > until:
+            heard = ", ".join(f"{name} '{window.controls[name].name}'" for name in results)
+            sys.exit(f"screen-reader: still waiting for the result labels to be heard as numbers: {heard}")
+        time.sleep(0.05)
+    return 0
+
+
 def main(arguments):
     if len(arguments) >= 3 and arguments[0] == "check" and arguments[3:] in ([], ["--solved"]):
         return check(arguments[1], arguments[2], arguments[3:] == ["--solved"])
     if len(arguments) == 2 and arguments[0] == "dump":
         return dump(arguments[1])
-    sys.exit("usage: screen-reader.py check TABLE LAYOUT [--solved] | dump LAYOUT")
+    if len(arguments) >= 3 and arguments[0] == "solve":
+        return solve(arguments[1], arguments[2:])
+    sys.exit("usage: screen-reader.py check TABLE LAYOUT [--solved] | dump LAYOUT | solve LAYOUT VALUE...")
 
 
 if __name__ == "__main__":

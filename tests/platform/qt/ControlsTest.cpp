@@ -120,15 +120,34 @@ private slots:
 
   // ---- TEdit ----
 
-  void EditTakesAMegabytePaste()
+  // An entry holds 32,767 characters: what was typed stays, and a paste is
+  // cut where the entry is full.
+  void EditCutsAPasteWhereItIsFull_data()
   {
+    QTest::addColumn<QString>("Typed");
+    QTest::addColumn<int>("Pasted");
+    QTest::addColumn<QString>("Kept");  // its start; then '9's up to the length
+    QTest::newRow("a megabyte into nothing") << QString() << (1 << 20) << QString();
+    QTest::newRow("a megabyte after typed text") << QStringLiteral("12") << (1 << 20) << QStringLiteral("12");
+    QTest::newRow("exactly the length") << QString() << TEdit::EditMaxLength << QString();
+  }
+
+  void EditCutsAPasteWhereItIsFull()
+  {
+    QFETCH(QString, Typed);
+    QFETCH(int, Pasted);
+    QFETCH(QString, Kept);
     Activate();
     auto* Edit = Make<TEdit>();
-    const QString Megabyte(1 << 20, QLatin1Char('9'));
-    QApplication::clipboard()->setText(Megabyte);
     Edit->setFocus();
+    QTest::keyClicks(Edit, Typed);
+    QApplication::clipboard()->setText(QString(Pasted, QLatin1Char('9')));
     Edit->paste();
-    QCOMPARE(Edit->text().size(), Megabyte.size());
+    QCOMPARE(Edit->text().size(), qsizetype(32767));
+    QCOMPARE(Edit->text(), Kept + QString(32767 - Kept.size(), QLatin1Char('9')));
+    // Full: a key typed now is refused, and nothing already there changes.
+    QTest::keyClick(Edit, Qt::Key_5);
+    QCOMPARE(Edit->text(), Kept + QString(32767 - Kept.size(), QLatin1Char('9')));
   }
 
   void EditTextKeepsUtf8AndSpaces()
@@ -294,7 +313,7 @@ private slots:
     QTest::keyClick(Button, Qt::Key_Space);
     Button->Click();
     Button->click();  // Qt's own programmatic click
-    // A screen reader's press: Qt clicks a moment later, as if animated.
+    // A screen reader's press: the click comes at the next turn of the loop.
     QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(Button);
     QVERIFY(Accessible && Accessible->actionInterface());
     Accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
@@ -306,6 +325,34 @@ private slots:
     for (TObject* Sender : Senders)
       QCOMPARE(Sender, static_cast<TObject*>(Button));
     QCOMPARE(Calls, 5);  // the last one held back
+  }
+
+  // A screen reader's press is a click, as the mouse's is: not inside the
+  // action (the reader waits on it), but with the next events handled, not
+  // after an animation of a tenth of a second; and it is a button's press to
+  // the reader, named by the caption.
+  void ScreenReaderPressClicksWithTheNextEvents()
+  {
+    Activate();
+    auto* Button = Make<TButton>();
+    Button->SetCaption("Решить");
+    int Calls = 0;
+    Button->OnClick = [&](TObject*) { ++Calls; };
+    QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(Button);
+    QVERIFY(Accessible && Accessible->actionInterface());
+    QCOMPARE(Accessible->role(), QAccessible::Button);
+    QCOMPARE(Accessible->text(QAccessible::Name), QStringLiteral("Решить"));
+    QVERIFY(Accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    Accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(Calls, 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(Calls, 1);
+    QVERIFY(!Button->isDown());
+    // Disabled, it is not pressed at all.
+    Button->setEnabled(false);
+    Accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    QCOMPARE(Calls, 1);
   }
 
   void WithoutTheApplicationAHandlerErrorStillEndsAtTheClick()

@@ -15,8 +15,12 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <memory>
 
@@ -257,6 +261,59 @@ private slots:
     QCOMPARE(Box->Icon, QMessageBox::Critical);
     QCOMPARE(Box->StandardButtons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
     QVERIFY(Box->ApplicationModal);
+  }
+
+  // The quoted text keeps its own direction inside its isolation marks; the
+  // message around it reads left to right, its opening quote leftmost.
+  void ErrorBoxReadsLeftToRight_data()
+  {
+    QTest::addColumn<QString>("Typed");
+    QTest::addColumn<bool>("Integer");
+    QTest::newRow("digit, Hebrew letter") << QStringLiteral("5\u05D0") << true;
+    QTest::newRow("Hebrew word, digit") << QStringLiteral("\u05E9\u05DC\u05D5\u05DD 5") << true;
+    QTest::newRow("Arabic letter, digit") << QStringLiteral("\u0627 5") << true;
+    QTest::newRow("Hebrew letters in a cost") << QStringLiteral("\u05D0\u05D1 1") << false;
+    QTest::newRow("right-to-left override") << QStringLiteral("\u202E12") << true;
+    QTest::newRow("Cyrillic, for comparison") << QStringLiteral("Пять") << true;
+  }
+
+  void ErrorBoxReadsLeftToRight()
+  {
+    QFETCH(QString, Typed);
+    QFETCH(bool, Integer);
+    const std::string Text = Typed.toStdString();
+    QString Direction;
+    qreal QuoteX = 0;
+    qreal EndX = 0;
+    const auto Box = CatchMessageBox(
+        [&] {
+          Application->ShowException(Integer ? EConvertError::InvalidInteger(Text) : EConvertError::InvalidFloat(Text));
+        },
+        [&](QMessageBox& Shown) {
+          auto* Label = Shown.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+          QTextDocument* Document = Label ? Label->findChild<QTextDocument*>() : nullptr;
+          if (!Document) {
+            Direction = QStringLiteral("no text document in the box's label to look at");
+            return;
+          }
+          const QTextBlock Block = Document->begin();
+          Direction = Block.textDirection() == Qt::LeftToRight ? QStringLiteral("left to right")
+                                                              : QStringLiteral("right to left");
+          // Laid out as the box draws it: where the first character and the
+          // end of the first line stand.
+          const QTextLine Line = Block.layout() ? Block.layout()->lineAt(0) : QTextLine();
+          if (Line.isValid()) {
+            QuoteX = Line.cursorToX(0);
+            EndX = Line.cursorToX(Line.textStart() + Line.textLength());
+          }
+        });
+    QVERIFY(Box);
+    QCOMPARE(Box->Text, QString::fromStdString(Integer ? ErrorDisplayText(EConvertError::InvalidInteger(Text))
+                                                       : ErrorDisplayText(EConvertError::InvalidFloat(Text))));
+    QCOMPARE(Direction, QStringLiteral("left to right"));
+    QVERIFY2(QuoteX < EndX, qPrintable(QStringLiteral("the opening quote at x=%1, the line's end at x=%2")
+                                           .arg(QuoteX)
+                                           .arg(EndX)));
   }
 
   void ErrorBoxUsesTitleAsSet()

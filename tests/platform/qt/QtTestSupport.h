@@ -26,6 +26,11 @@
 #include <thread>
 #include <vector>
 
+// Runs events until Condition holds, for at most a minute (a loaded machine,
+// the sanitizers); else fails the test with "still waiting for What".
+#define QWAIT_FOR(Condition, What)                                                                 \
+  QVERIFY2(QTest::qWaitFor([&] { return bool(Condition); }, 60000), "still waiting for " What)
+
 // Application->Initialize() before the first test and Shutdown() after the
 // last, so every test sees the platform as the program sets it up.
 template <class TTests>
@@ -69,9 +74,11 @@ struct TBoxSeen {
   bool ApplicationModal = false;
 };
 
-// Runs Action; a modal message box it opens is read and closed with its first
-// button. Returns what the box showed, or nothing when no box opened.
-inline std::optional<TBoxSeen> CatchMessageBox(const std::function<void()>& Action)
+// Runs Action; a modal message box it opens is read (and handed to Look, when
+// given, as it is up) and closed with its first button. Returns what the box
+// showed, or nothing when no box opened.
+inline std::optional<TBoxSeen> CatchMessageBox(const std::function<void()>& Action,
+                                               const std::function<void(QMessageBox&)>& Look = {})
 {
   std::optional<TBoxSeen> Seen;
   QTimer Poll;
@@ -91,6 +98,8 @@ inline std::optional<TBoxSeen> CatchMessageBox(const std::function<void()>& Acti
     }
     Now.ApplicationModal = Box->windowModality() == Qt::ApplicationModal;
     Seen = Now;
+    if (Look)
+      Look(*Box);
     if (!Box->buttons().isEmpty())
       Box->buttons().first()->click();
     else

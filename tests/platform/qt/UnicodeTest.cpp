@@ -55,16 +55,28 @@ private slots:
     };
     QString Wrong = Failures([&](char32_t Code) { return !Acting(Code) || IsInvisibleOrControl(Code); });
     QVERIFY2(Wrong.isEmpty(), qPrintable(QStringLiteral("not escaped: ") + Wrong));
-    // The rest are the ignorables that draw nothing: fillers (letters),
-    // variation selectors and the like (marks), and reserved code points.
+    // The rest are the spaces and the ignorables that draw nothing: fillers
+    // (letters), variation selectors and the like (marks), reserved code
+    // points, and the braille blank (a symbol).
     Wrong = Failures([&](char32_t Code) {
       if (!IsInvisibleOrControl(Code) || Acting(Code))
         return true;
       const QChar::Category Category = QChar::category(Code);
       return Category == QChar::Mark_NonSpacing || Category == QChar::Letter_Other ||
-             Category == QChar::Other_NotAssigned;
+             Category == QChar::Other_NotAssigned || Category == QChar::Separator_Space || Code == 0x2800;
     });
     QVERIFY2(Wrong.isEmpty(), qPrintable(QStringLiteral("escaped, but neither acting nor ignorable: ") + Wrong));
+  }
+
+  // A space other than the plain one looks like a plain space, or like
+  // nothing, yet no number takes it.
+  void InvisibleCoversEverySpaceButThePlainOne()
+  {
+    QString Wrong = Failures([](char32_t Code) {
+      return QChar::category(Code) != QChar::Separator_Space || (Code == U' ') != IsInvisibleOrControl(Code);
+    });
+    QVERIFY2(Wrong.isEmpty(), qPrintable(QStringLiteral("spaces shown wrong: ") + Wrong));
+    QVERIFY(IsInvisibleOrControl(0x2800));  // the braille blank, a symbol that draws nothing
   }
 
   void ReorderingCoversEveryRightToLeftAndDirectionalCharacter()

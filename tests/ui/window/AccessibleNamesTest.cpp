@@ -138,7 +138,7 @@ class TAccessibleNamesTest : public QObject {
   }
 
 private slots:
-  void init() { QVERIFY(CreateAndShowForm1()); }
+  void init() { CREATE_AND_SHOW_FORM1(); }
   void cleanup() { FreeForm1(); }
 
   // A control added to the window without a row would go unheard of here.

@@ -20,13 +20,14 @@ inline char* toString(const TResultCaptions& Captions)
                                   QString::fromStdString(Captions.TotalCost)));
 }
 
-// Application->CreateForm(Form1) and shows it; false when it does not show.
-[[nodiscard]] inline bool CreateAndShowForm1()
-{
-  Application->CreateForm(Form1);
-  Form1->show();
-  return QTest::qWaitForWindowExposed(Form1);
-}
+// Application->CreateForm(Form1) and shows it; fails when it does not show
+// within a minute.
+#define CREATE_AND_SHOW_FORM1()                                                                    \
+  do {                                                                                             \
+    Application->CreateForm(Form1);                                                                \
+    Form1->show();                                                                                 \
+    QVERIFY2(QTest::qWaitForWindowExposed(Form1, 60000), "still waiting for Form1 to show");       \
+  } while (false)
 
 inline void FreeForm1()
 {

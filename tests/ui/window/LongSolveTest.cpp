@@ -62,7 +62,7 @@ private slots:
     SetCheapestPlanThreads(2);
   }
   void cleanupTestCase() { SetCheapestPlanThreads(0); }
-  void init() { QVERIFY(CreateAndShowForm1()); }
+  void init() { CREATE_AND_SHOW_FORM1(); }
   void cleanup() { FreeForm1(); }
 
   void LabelsEndAsWhenSolvedInPlace()

@@ -52,8 +52,8 @@ private:
 struct TWayIn {
   const char* Name;
   std::function<void()> Press;
-  // Qt clicks a moment after the press, as if animated: the test waits for
-  // the click itself.
+  // The click comes at the next turn of the event loop, not within the
+  // press: the test waits for the click itself.
   bool ClicksLater;
 };
 
@@ -92,7 +92,7 @@ class TWaysInTest : public QObject {
   }
 
 private slots:
-  void init() { QVERIFY(CreateAndShowForm1()); }
+  void init() { CREATE_AND_SHOW_FORM1(); }
   void cleanup() { FreeForm1(); }
 
   void NoSecondSolveWhileOneRuns_data() { AddWaysIn(); }
@@ -161,10 +161,13 @@ private slots:
     QVERIFY2(Steps.Done(), qPrintable(Steps.Stuck()));
     QCOMPARE(Closer.Boxes(), 1);
     QCOMPARE(Results(), TResultCaptions{});
-    // The box gone, the same way in solves again.
-    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 60000);
+    // The box gone, the same way in solves again: once the press has landed
+    // the answer is there, right or wrong, and is compared at once.
+    QWAIT_FOR(!QApplication::activeModalWidget(), "the error box to close");
+    ClicksBefore = Clicks.count();
     In.Press();
-    QTRY_COMPARE_WITH_TIMEOUT(Results(), ExampleAnswer(), 60000);
+    QWAIT_FOR(!In.ClicksLater || Clicks.count() > ClicksBefore, "the press after the box to land");
+    QCOMPARE(Results(), ExampleAnswer());
   }
 
   // The window closed after a second press during the solve: the search

@@ -49,6 +49,33 @@ QList<TControl*> InReadingOrder(QList<TControl*> Controls)
   return Controls;
 }
 
+// While it lives: the result labels whose caption changed, in the order of
+// the changes.
+class TLabelWrites {
+public:
+  TLabelWrites()
+  {
+    for (const TForm1::TAnswerLabel& Row : TForm1::AnswerLabels) {
+      TLabel* Label = Form1->*Row.Label;
+      Connections.append(QObject::connect(Label, &TLabel::CaptionChanged, [this, Label] { Written.append(Label); }));
+    }
+  }
+  ~TLabelWrites()
+  {
+    for (const QMetaObject::Connection& Connection : Connections)
+      QObject::disconnect(Connection);
+  }
+  TLabelWrites(const TLabelWrites&) = delete;
+  TLabelWrites& operator=(const TLabelWrites&) = delete;
+
+  QList<QObject*> Labels() const { return Written; }
+  void Clear() { Written.clear(); }
+
+private:
+  QList<QMetaObject::Connection> Connections;
+  QList<QObject*> Written;
+};
+
 } // namespace
 
 class TWindowTest : public QObject {
@@ -70,7 +97,7 @@ private slots:
     SetDecimalSeparator(".");
   }
 
-  void init() { QVERIFY(CreateAndShowForm1()); }
+  void init() { CREATE_AND_SHOW_FORM1(); }
   void cleanup() { FreeForm1(); }
 
   void FirstFormIsMainForm() { QCOMPARE(Application->MainForm(), static_cast<TForm*>(Form1)); }
@@ -163,7 +190,7 @@ private slots:
   void TabOrderByTabPresses()
   {
     Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QVERIFY2(QTest::qWaitForWindowActive(Form1, 60000), "still waiting for Form1 to become the active window");
     Form1->Button1->setFocus(Qt::OtherFocusReason);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Button1));
     const QList<QWidget*> Expected{Form1->Memo1, Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit4,
@@ -225,7 +252,7 @@ private slots:
     QCOMPARE(ResultLabels.size(), 5);
 
     Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QVERIFY2(QTest::qWaitForWindowActive(Form1, 60000), "still waiting for Form1 to become the active window");
     for (int Index = 0; Index < Entries.size(); ++Index) {
       Entries[Index]->setFocus(Qt::MouseFocusReason);
       QTest::keyClicks(Entries[Index], Typed[Index]);
@@ -245,6 +272,30 @@ private slots:
     }
   }
 
+  // The labels are written one by one in the order of Unit1's table
+  // (AnswerLabels): the answer, and the clearing after a task without a
+  // plan.
+  void LabelsWrittenInTheTablesOrder()
+  {
+    QList<QObject*> Expected;
+    for (const TForm1::TAnswerLabel& Row : TForm1::AnswerLabels)
+      Expected.append(Form1->*Row.Label);
+    TLabelWrites Writes;
+    EnterTask(ExampleTask());
+    QVERIFY_NO_BOX(ClickSolve());
+    QCOMPARE(Writes.Labels(), Expected);
+    QCOMPARE(Results(), TResultCaptions({.Amount11 = Amount("2"), .Amount12 = Amount("1"), .Amount21 = Amount("2"),
+                                         .Amount22 = Amount("0"), .TotalCost = Cost("13")}));
+
+    Writes.Clear();
+    TTaskTexts Unbalanced = ExampleTask();
+    Unbalanced.Need2 = "2";
+    EnterTask(Unbalanced);
+    QVERIFY(ClickSolve());
+    QCOMPARE(Writes.Labels(), Expected);
+    QCOMPARE(Results(), TResultCaptions{});
+  }
+
   void SecondClickShowsTheSame()
   {
     EnterTask(ExampleTask());
@@ -258,7 +309,7 @@ private slots:
   {
     EnterTask(ExampleTask());
     Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QVERIFY2(QTest::qWaitForWindowActive(Form1, 60000), "still waiting for Form1 to become the active window");
     Form1->Button1->setFocus(Qt::TabFocusReason);
     QTest::keyClick(Form1->Button1, Qt::Key_Space);
     QCOMPARE(Results().TotalCost, Cost("13"));
@@ -276,9 +327,10 @@ private slots:
     QCOMPARE(Results(), TResultCaptions{});
   }
 
-  // A megabyte pasted into an entry: the entry holds all of it, the error
-  // names it, and the box shows only its head and tail (laying out the whole
-  // text took the box seconds, with the window frozen behind it).
+  // A megabyte put into an entry: the entry keeps its first 32,767
+  // characters, the error names them, and the box shows only its head and
+  // tail (laying out the whole text took the box seconds, with the window
+  // frozen behind it).
   void MegabyteEntryGivesShortErrorBox()
   {
     TTaskTexts Task = ExampleTask();
@@ -289,6 +341,9 @@ private slots:
     QVERIFY(Box->Text.size() < 300);
     QVERIFY(Box->Text.startsWith(QStringLiteral("'777")));
     QVERIFY(Box->Text.endsWith(QStringLiteral("777' is not a valid integer value.")));
+    for (const TForm1::TTaskEntry& Row : TForm1::TaskEntries)
+      if (Row.Text == &TTaskTexts::Need2)
+        QCOMPARE((Form1->*Row.Entry)->text().size(), qsizetype(32767));
   }
 
   void ConversionErrorKeepsEarlierResults()
@@ -358,7 +413,7 @@ private slots:
     EnterTask(ExampleTask());
     auto* Edit = Form1->findChild<TEdit*>(Entry);
     Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QVERIFY2(QTest::qWaitForWindowActive(Form1, 60000), "still waiting for Form1 to become the active window");
     Edit->setFocus();
     const auto Box = CatchMessageBox([&] { QTest::keyClick(Edit, Qt::Key(Key)); });
     QVERIFY_NO_BOX(Box);
@@ -372,7 +427,7 @@ private slots:
       Before.append(Control->geometry());
     for (const QSize Size : {QSize(300, 200), QSize(1200, 1000), Stored().Form.Bounds.size()}) {
       Form1->resize(Size);
-      QTRY_COMPARE(Form1->size(), Size);
+      QWAIT_FOR(Form1->size() == Size, "Form1 to take the size it was given");
       QList<QRect> After;
       for (QWidget* Control : Controls())
         After.append(Control->geometry());
@@ -385,7 +440,7 @@ private slots:
     EnterTask(ExampleTask());
     const QRect MemoBounds = Form1->Memo1->geometry();
     Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QVERIFY2(QTest::qWaitForWindowActive(Form1, 60000), "still waiting for Form1 to become the active window");
     Form1->Memo1->setFocus();
     QTest::keyClicks(Form1->Memo1, "7 9 Hello");
     QTest::keyClick(Form1->Memo1, Qt::Key_Return);
