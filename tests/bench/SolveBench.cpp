@@ -129,8 +129,8 @@ void LevelTasks(benchmark::State& State, bool Hard)
   State.counters["p99_ms"] = At(0.99);
   State.counters["p99.9_ms"] = At(0.999);
   State.counters["max_ms"] = Milliseconds.back();
-  State.counters["every_plan_%"] = 100.0 * static_cast<double>(EveryPlan) / static_cast<double>(Count * State.iterations());
-  State.counters["mean_plans"] = static_cast<double>(Evaluated) / static_cast<double>(Count * State.iterations());
+  State.counters["every_plan_%"] = 100.0 * static_cast<double>(EveryPlan) / (static_cast<double>(Count) * static_cast<double>(State.iterations()));
+  State.counters["mean_plans"] = static_cast<double>(Evaluated) / (static_cast<double>(Count) * static_cast<double>(State.iterations()));
 }
 
 const int Registered = [] {
