@@ -1,8 +1,18 @@
 #include "platform/DecimalSeparator.h"
 #include "platform/Utf8.h"
 
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <langinfo.h>
 #include <locale.h>
+#endif
 
 #include <stdexcept>
 
@@ -43,6 +53,30 @@ void SetDecimalSeparator(std::string_view Separator)
   HeldSeparator().assign(Separator);
 }
 
+#ifdef _WIN32
+
+// On Windows the regional settings are the user's (Control Panel, Region:
+// "Decimal symbol", HKCU\Control Panel\International\sDecimal), not the C
+// runtime's locale, which stays "C" whatever the user chose.
+std::string RegionalDecimalSeparator()
+{
+  // LOCALE_SDECIMAL is at most three UTF-16 units and the terminating zero.
+  wchar_t Wide[16] = {};
+  const int WideLength = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, Wide, 16);
+  if (WideLength <= 1)
+    return ".";
+  // A lone surrogate (the setting is free text) is no character at all.
+  char Narrow[64] = {};
+  const int NarrowLength =
+      WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, Wide, WideLength - 1, Narrow, 64, nullptr, nullptr);
+  if (NarrowLength <= 0)
+    return ".";
+  std::string Separator(Narrow, static_cast<std::size_t>(NarrowLength));
+  return IsUsableSeparator(Separator) ? Separator : ".";
+}
+
+#else
+
 std::string RegionalDecimalSeparator()
 {
   // A locale object of our own, so setlocale's process-wide state (which Qt
@@ -56,5 +90,7 @@ std::string RegionalDecimalSeparator()
   // A locale in a legacy encoding may give a byte that is not UTF-8 on its own.
   return IsUsableSeparator(Separator) ? Separator : ".";
 }
+
+#endif
 
 void ReadRegionalDecimalSeparator() { SetDecimalSeparator(RegionalDecimalSeparator()); }
