@@ -1,8 +1,12 @@
 #include "platform/DecimalSeparator.h"
 #include "platform/Utf8.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <langinfo.h>
 #include <locale.h>
+#endif
 
 #include <stdexcept>
 
@@ -43,6 +47,21 @@ void SetDecimalSeparator(std::string_view Separator)
   HeldSeparator().assign(Separator);
 }
 
+#ifdef _WIN32
+std::string RegionalDecimalSeparator()
+{
+  // The user's own setting (Control Panel, Region), which may differ from
+  // what the locale's language would have.
+  wchar_t Wide[8] = {};
+  const int Length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, Wide, 8);
+  if (Length <= 1)
+    return ".";
+  char Narrow[32] = {};
+  const int Bytes = WideCharToMultiByte(CP_UTF8, 0, Wide, Length - 1, Narrow, static_cast<int>(sizeof Narrow) - 1, nullptr, nullptr);
+  const std::string Separator(Narrow, Bytes > 0 ? static_cast<std::size_t>(Bytes) : 0);
+  return IsUsableSeparator(Separator) ? Separator : ".";
+}
+#else
 std::string RegionalDecimalSeparator()
 {
   // A locale object of our own, so setlocale's process-wide state (which Qt
@@ -56,5 +75,6 @@ std::string RegionalDecimalSeparator()
   // A locale in a legacy encoding may give a byte that is not UTF-8 on its own.
   return IsUsableSeparator(Separator) ? Separator : ".";
 }
+#endif
 
 void ReadRegionalDecimalSeparator() { SetDecimalSeparator(RegionalDecimalSeparator()); }
