@@ -20,6 +20,17 @@ POINT ClientOrigin(HWND Window)
   return {Origin.x - Outer.left, Origin.y - Outer.top};
 }
 
+TEXTMETRICW FontMetrics(HWND Control)
+{
+  TEXTMETRICW Metrics{};
+  const HDC Context = GetDC(Control);
+  const HGDIOBJ Previous = SelectObject(Context, reinterpret_cast<HFONT>(SendMessageW(Control, WM_GETFONT, 0, 0)));
+  GetTextMetricsW(Context, &Metrics);
+  SelectObject(Context, Previous);
+  ReleaseDC(Control, Context);
+  return Metrics;
+}
+
 } // namespace
 
 // ---- TControl --------------------------------------------------------------
@@ -244,7 +255,11 @@ void TMemo::ApplyTextOrigin()
   GetClientRect(Memo, &Client);
   const int WantLeft = Host()->Scale(TextLeftPixels) - Origin.x;
   const int WantTop = Host()->Scale(TextTopPixels) - Origin.y;
-  RECT Format{WantLeft, WantTop, Client.right - WantLeft, Client.bottom};
+  // The rectangle reaches a line below the client area: an EDIT counts only
+  // the whole lines that fit in it (Wine draws no other), and the last line
+  // the layout shows in part would be missing; the window clips the rest.
+  const TEXTMETRICW Metrics = FontMetrics(Memo);
+  RECT Format{WantLeft, WantTop, Client.right - WantLeft, Client.bottom + Metrics.tmHeight};
   for (int Round = 0; Round < 2; ++Round) {
     SendMessageW(Memo, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&Format));
     if (GetWindowTextLengthW(Memo) == 0)

@@ -6,7 +6,7 @@
 namespace {
 
 const std::string StoredFace = "MS Sans Serif";
-const std::wstring CarriedFace = L"PT Sans";
+const std::wstring CarriedFace = L"Form Sans";  // form_face.py names it
 bool Registered = false;
 bool Tried = false;
 

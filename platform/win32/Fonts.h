@@ -7,10 +7,11 @@
 // blanks whatever fonts the machine has.
 //
 // The carried file is PT Sans with its Windows line metrics
-// (usWinAscent/usWinDescent) set to those of the stored face at the same
-// character height, so that a multi-line EDIT, which spaces its lines by the
-// font's height, keeps the layout's line pitch (see resources/ in the build:
-// platform/win32/form_face.py makes it at build time).
+// (usWinAscent/usWinDescent) set to the stored face's proportions, so that a
+// multi-line EDIT, which spaces its lines by the font's height, keeps the
+// layout's line pitch; as its licence asks of a modified copy, it is renamed
+// "Form Sans". platform/win32/form_face.py makes it at build time
+// (CMakeLists.txt has the numbers).
 
 #include <string>
 
