@@ -16,6 +16,7 @@
 //   BREAD_ACCESSIBLE_NAMES tests/support/accessible-names.txt
 //   BREAD_SHOTS            where the screenshots go (the build folder)
 
+#include "platform/Conversions.h"
 #include "tests/win32/StoredLayout.h"
 #include "tests/win32/WindowDriver.h"
 
@@ -25,7 +26,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -354,10 +354,12 @@ void CheckLayout(const TProgramWindow& Window, int Dpi)
   }
 }
 
-// x87 precision control. The program's totals are summed in extended
-// precision; these compute a task's total at either precision.
-__attribute__((noinline)) double TotalAtPrecision(unsigned short ControlWord, const std::int32_t (&Amounts)[4],
-                                                  const double (&Costs)[4])
+// A task's total as the program sums and writes it, in this process with
+// the x87 unit at ControlWord: 0x37F (64-bit precision, the program's own
+// set-up) gives the classic caption, 0x27F (Windows's default, 53 bits)
+// another one for the tasks of the x87 test.
+__attribute__((noinline)) std::string CaptionAtPrecision(unsigned short ControlWord, const std::int32_t (&Amounts)[4],
+                                                         const double (&Costs)[4])
 {
   unsigned short Saved = 0;
   __asm__ volatile("fnstcw %0" : "=m"(Saved));
@@ -365,9 +367,10 @@ __attribute__((noinline)) double TotalAtPrecision(unsigned short ControlWord, co
   volatile long double Sum = static_cast<long double>(Amounts[0]) * Costs[0];
   for (int I = 1; I < 4; ++I)
     Sum = Sum + static_cast<long double>(Amounts[I]) * Costs[I];
-  const volatile double Total = static_cast<double>(Sum);
+  const double Total = static_cast<double>(Sum);
+  std::string Caption = FloatToText(Total, ".");
   __asm__ volatile("fldcw %0" : : "m"(Saved));
-  return Total;
+  return Caption;
 }
 
 struct TAccessibleRow {
@@ -740,8 +743,11 @@ TEST_F(Form1Test, NoSecondCommandWhileASolveRuns)
 
 // The classic bits from Windows's own default (53-bit precision): every
 // thread of the program is put there while it idles, and the next solve
-// must still sum in 64-bit precision. Each task's total differs between
-// the two precisions (checked here first).
+// must still sum and write in 64-bit precision. Each task's caption differs
+// between the two precisions (checked here first, with the program's own
+// sum and FloatToText): in the sum of cancelling products, in the cheapest
+// of two million plans split over the search's threads, and in the writing
+// of a total whose 16th digit the scaling to 18 digits decides.
 TEST_F(Form1Test, X87SetUpFromWindowsDefault)
 {
   const struct {
@@ -757,13 +763,16 @@ TEST_F(Form1Test, X87SetUpFromWindowsDefault)
       {"two million plans, split over the search's threads",
        Task({"2097152", "2147483646", "2147483647", "2097151", "0.1", "0", "0", "-0.1"}),
        {2097152, 0, 2145386495, 2097151}, {0.1, 0, 0, -0.1}, "0.0999999999999943"},
+      {"one plan, its total written",
+       Task({"1", "0", "1", "0", "2.059806196244915", "0", "0", "0"}),
+       {1, 0, 0, 0}, {2.059806196244915, 0, 0, 0}, "2.05980619624492"},
   };
   for (const auto& Row : Rows) {
     SCOPED_TRACE(Row.Name);
-    const double Extended = TotalAtPrecision(0x37F, Row.Amounts, Row.Costs);
-    const double Double = TotalAtPrecision(0x27F, Row.Amounts, Row.Costs);
-    ASSERT_NE(std::bit_cast<std::uint64_t>(Extended), std::bit_cast<std::uint64_t>(Double))
-        << "the task's total does not depend on the precision";
+    const std::string Classic = CaptionAtPrecision(0x37F, Row.Amounts, Row.Costs);
+    ASSERT_EQ(Classic, Row.Total);
+    ASSERT_NE(CaptionAtPrecision(0x27F, Row.Amounts, Row.Costs), Classic)
+        << "the task's caption does not depend on the precision";
     const TAnswer Expected = {Amount(std::to_string(Row.Amounts[0])), Amount(std::to_string(Row.Amounts[1])),
                               Amount(std::to_string(Row.Amounts[2])), Amount(std::to_string(Row.Amounts[3])),
                               Cost(Row.Total)};
