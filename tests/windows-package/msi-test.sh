@@ -165,6 +165,14 @@ window)
   [ -f "$lnk" ] || fail "no shortcut at $lnk"
   driver=$build/tests/win32/win32_driver.exe
   [ -f "$driver" ] || fail "no $driver"
+  # The window driven below must be the installed program's: one another
+  # test left open is closed first (and said so).
+  for _ in 1 2 3 4 5; do
+    wine "$driver" wait 0.2 >/dev/null 2>&1 || break
+    echo "msi-test window: closing a window of the program some other test left open"
+    wine "$driver" close 10 >/dev/null 2>&1 || true
+  done
+  ! wine "$driver" wait 0.2 >/dev/null 2>&1 || fail "a window of the program, left open elsewhere, does not close"
   # Started as the Start menu starts it: the shell opens the shortcut. Its
   # output goes to a file, never to ctest's pipe, should it outlive the test.
   wine start /unix "$lnk" >"$work/program.log" 2>&1 || fail "start failed: $(cat "$work/program.log")"
