@@ -3,6 +3,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <cwchar>
 #else
 #include <langinfo.h>
 #include <locale.h>
@@ -48,17 +50,38 @@ void SetDecimalSeparator(std::string_view Separator)
 }
 
 #ifdef _WIN32
+namespace {
+
+std::string Utf8(const wchar_t* Wide, int Length)
+{
+  char Narrow[32] = {};
+  const int Bytes =
+      WideCharToMultiByte(CP_UTF8, 0, Wide, Length, Narrow, static_cast<int>(sizeof Narrow) - 1, nullptr, nullptr);
+  return std::string(Narrow, Bytes > 0 ? static_cast<std::size_t>(Bytes) : 0);
+}
+
+} // namespace
+
 std::string RegionalDecimalSeparator()
 {
-  // The user's own setting (Control Panel, Region), which may differ from
-  // what the locale's language would have.
+  // The user's own setting, as the Region settings store it and announce
+  // its change (WM_SETTINGCHANGE "intl"). Read from where they store it, as
+  // it stands now: a process's locale data may keep the value it had at the
+  // process's start (Wine's does), and the change would go unseen.
+  wchar_t Stored[8] = {};
+  DWORD Size = sizeof Stored;
+  if (RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\International", L"sDecimal", RRF_RT_REG_SZ, nullptr, Stored,
+                   &Size) == ERROR_SUCCESS) {
+    const std::string Separator = Utf8(Stored, static_cast<int>(std::wcslen(Stored)));
+    if (IsUsableSeparator(Separator))
+      return Separator;
+  }
+  // No setting of the user's own: the user's locale's.
   wchar_t Wide[8] = {};
   const int Length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, Wide, 8);
   if (Length <= 1)
     return ".";
-  char Narrow[32] = {};
-  const int Bytes = WideCharToMultiByte(CP_UTF8, 0, Wide, Length - 1, Narrow, static_cast<int>(sizeof Narrow) - 1, nullptr, nullptr);
-  const std::string Separator(Narrow, Bytes > 0 ? static_cast<std::size_t>(Bytes) : 0);
+  const std::string Separator = Utf8(Wide, Length - 1);
   return IsUsableSeparator(Separator) ? Separator : ".";
 }
 #else
