@@ -134,9 +134,13 @@ bool IsErrorIcon(HWND IconStatic, std::string& How)
     How = "the icon static has no area";
     return false;
   }
-  HDC Dc = GetDC(IconStatic);
-  const std::vector<std::uint32_t> OnScreen = Pixels(Dc, 0, 0, Width, Height);
-  ReleaseDC(IconStatic, Dc);
+  // From the screen, where the box lies on top: another process's window DC
+  // shows nothing of its pixels under Wine.
+  RECT OnScreenAt{};
+  GetWindowRect(IconStatic, &OnScreenAt);
+  HDC Dc = GetDC(nullptr);
+  const std::vector<std::uint32_t> OnScreen = Pixels(Dc, OnScreenAt.left, OnScreenAt.top, Width, Height);
+  ReleaseDC(nullptr, Dc);
   // Where the icon is opaque it draws the same over black and over white.
   const std::vector<std::uint32_t> OverBlack = IconPixels(Error, Width, Height, RGB(0, 0, 0));
   const std::vector<std::uint32_t> OverWhite = IconPixels(Error, Width, Height, RGB(255, 255, 255));
@@ -578,20 +582,33 @@ void SetUserDecimalSeparator(const std::wstring& Separator)
 
 bool SaveScreen(const std::string& UnixPath)
 {
-  // Wine starts a Unix program as it starts a Windows one.
+  // Wine starts a Unix program as it starts a Windows one, but knows no exit
+  // status of it: the picture written says that it worked.
   const char* Display = getenv("DISPLAY");
   if (!Display)
     return false;
+  const std::wstring File = WindowsPath(UnixPath);
+  DeleteFileW(File.c_str());
   std::wstring CommandLine = L"/usr/bin/import -display " + Wide(Display) + L" -window root \"" + Wide(UnixPath) + L"\"";
   STARTUPINFOW Startup{};
   Startup.cb = sizeof Startup;
   PROCESS_INFORMATION Info{};
   if (!CreateProcessW(nullptr, CommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &Startup, &Info))
     return false;
-  const bool Done = WaitForSingleObject(Info.hProcess, 30000) == WAIT_OBJECT_0;
-  DWORD Status = 1;
-  GetExitCodeProcess(Info.hProcess, &Status);
+  WaitForSingleObject(Info.hProcess, 30000);
   CloseHandle(Info.hThread);
   CloseHandle(Info.hProcess);
-  return Done && Status == 0;
+  // Written once its size stays put.
+  LONGLONG Last = -1;
+  return WaitUntil(30s, [&] {
+    WIN32_FILE_ATTRIBUTE_DATA Data{};
+    if (!GetFileAttributesExW(File.c_str(), GetFileExInfoStandard, &Data))
+      return false;
+    const LONGLONG Size = (static_cast<LONGLONG>(Data.nFileSizeHigh) << 32) | Data.nFileSizeLow;
+    const bool Settled = Size > 0 && Size == Last;
+    Last = Size;
+    if (!Settled)
+      Sleep(100);
+    return Settled;
+  });
 }

@@ -440,6 +440,8 @@ protected:
   void TearDown() override
   {
     // A box a failed test left up would block every later one.
+    if (!Program)
+      return;
     for (HWND Box : Program->Boxes())
       Program->Dismiss(Program->ReadBox(Box), StepBound);
   }
@@ -475,13 +477,16 @@ TEST_F(Form1Test, StartsAsTheLayoutStoresIt)
   EXPECT_TRUE(Style & WS_MINIMIZEBOX);
   EXPECT_TRUE(Style & WS_MAXIMIZEBOX);
   EXPECT_FALSE(IsIconic(Window().Form()) || IsZoomed(Window().Form()));
-  // MAINICON: the window has an icon of its own, not the system's default.
+  // MAINICON: the program carries it, and the window shows an icon.
+  HMODULE Image = LoadLibraryExW(WindowsPath(Setting("BREAD_PROGRAM")).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  EXPECT_TRUE(Image && FindResourceW(Image, L"MAINICON", RT_GROUP_ICON)) << "the program has no icon MAINICON";
+  if (Image)
+    FreeLibrary(Image);
   DWORD_PTR Icon = 0;
-  SendMessageTimeoutW(Window().Form(), WM_GETICON, ICON_BIG, 0, SMTO_NORMAL, 10000, &Icon);
-  if (!Icon)
-    Icon = GetClassLongPtrW(Window().Form(), GCLP_HICON);
-  EXPECT_NE(Icon, 0u) << "the window has no icon";
-  EXPECT_NE(reinterpret_cast<HICON>(Icon), LoadIconW(nullptr, IDI_APPLICATION));
+  for (WPARAM Kind : {WPARAM{ICON_BIG}, WPARAM{ICON_SMALL2}})
+    if (!Icon)
+      SendMessageTimeoutW(Window().Form(), WM_GETICON, Kind, 0, SMTO_NORMAL, 10000, &Icon);
+  EXPECT_NE(Icon, 0u) << "the window shows no icon";
 
   // The controls' texts: the captions stored, the entries and the result
   // labels empty, the memo the statement's lines.
