@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The program as a Windows machine receives it: one 64-bit GUI executable
 # (no console window opens with it) that needs nothing but Windows's own DLLs.
-#   exe-imports.sh OBJDUMP EXE
+#   exe-imports.sh OBJDUMP BUILD_DIR
+# checks BUILD_DIR/msi/bread-transport.exe, the program as the installer
+# carries it (cmake/MakeMsi.cmake stages it there).
 # Fails on any import not in the list below: above all MinGW's own runtime
 # (libstdc++-6.dll, libgcc_s_seh-1.dll, libwinpthread-1.dll), which no
 # school's computer has, and which the static link keeps out.
 set -euo pipefail
 objdump=$1
-exe=$2
+exe=$2/msi/bread-transport.exe
 fail() { echo "exe-imports: $*" >&2; exit 1; }
 
 # What every Windows 10 and 11 installation has in System32, as part of the

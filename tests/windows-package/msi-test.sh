@@ -201,8 +201,14 @@ $expected"
   ;;
 
 remove)
+  # By the package, as an administrator would; by the product code when
+  # what is installed came from another build.
   installed=$(cat "$work/installed-product" 2>/dev/null || echo "$product_code")
-  msiexec /x "$work/remove.log" "$installed"
+  if [ "$installed" = "$product_code" ]; then
+    msiexec /x "$work/remove.log" "$(windows_path "$msi")"
+  else
+    msiexec /x "$work/remove.log" "$installed"
+  fi
   rm -f "$work/installed-product"
   [ ! -e "$program_dir" ] || fail "$program_dir is left: $(find "$program_dir")"
   if [ -f "$work/install.log" ]; then
@@ -213,10 +219,12 @@ remove)
   [ -z "$(registry_key "$registration_key")" ] || fail "Windows Installer's registration is left"
   ! wine uninstaller --list | grep -qF "$product_code" || fail "wine uninstaller --list still lists it"
   # No file of the package anywhere in the prefix: what is there now was
-  # there before the installation (Wine's temporary files aside).
+  # there before the installation (Wine's temporary files aside, and
+  # C:\Windows\Installer, which every Windows has and a new prefix makes at
+  # its first installation).
   if [ -f "$work/before-install.files" ]; then
     find "$drive_c" -path "$drive_c/users/*/Temp" -prune -o -print | sort >"$work/after-remove.files"
-    left=$(comm -13 "$work/before-install.files" "$work/after-remove.files")
+    left=$(comm -13 "$work/before-install.files" "$work/after-remove.files" | grep -vxF "$drive_c/windows/Installer" || true)
     [ -z "$left" ] || fail "left in the prefix: $left"
   fi
   ;;
