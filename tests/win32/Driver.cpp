@@ -50,26 +50,11 @@ int Run(const std::vector<std::string>& Arguments)
   if (Command == "solve" && Arguments.size() == 9) {
     const TProgramWindow Window = TProgramWindow::Find(60s);
     Window.EnterTask(TTask(Arguments.begin() + 1, Arguments.end()));
-    Window.Press(TPress::BmClick);
-    Window.Settle(60s);
-    std::vector<HWND> Boxes;
-    const bool Ended = WaitUntil(60s, [&] {
-      Boxes = Window.Boxes();
-      if (!Boxes.empty())
-        return true;
-      for (const std::string& Caption : Window.Answer())
-        if (Caption.empty())
-          return false;
-      return true;
-    });
-    if (!Boxes.empty()) {
-      const TBoxSeen Box = Window.ReadBox(Boxes.front());
-      Print("box: " + Box.Title + ": " + Box.Text + "\n");
-      Window.Dismiss(Box, 30s);
+    if (const std::optional<TBoxSeen> Box = Window.Solve(60s)) {
+      Print("box: " + Box->Title + ": " + Box->Text + "\n");
+      Window.Dismiss(*Box, 30s);
       return 3;
     }
-    if (!Ended)
-      throw TDriveError("the solve showed neither five captions nor an error box within 60 s");
     for (const std::string& Caption : Window.Answer())
       Print(Caption + "\n");
     return 0;

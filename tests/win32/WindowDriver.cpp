@@ -233,6 +233,7 @@ TProgramWindow TProgramWindow::Start(const std::wstring& Program, std::chrono::m
     throw TDriveError("could not start " + Utf8(Program) + " (error " + std::to_string(GetLastError()) + ")");
   CloseHandle(Info.hThread);
   TProgramWindow Window;
+  Window.StartedHere = true;
   Window.ProcessHandle = Info.hProcess;
   Window.Pid = Info.dwProcessId;
   const bool Found = WaitUntil(Bound, [&] {
@@ -258,7 +259,8 @@ TProgramWindow TProgramWindow::Find(std::chrono::milliseconds Bound)
 }
 
 TProgramWindow::TProgramWindow(TProgramWindow&& Other) noexcept
-    : FormWindow(Other.FormWindow), Pid(Other.Pid), Tid(Other.Tid), ProcessHandle(Other.ProcessHandle)
+    : StartedHere(Other.StartedHere), FormWindow(Other.FormWindow), Pid(Other.Pid), Tid(Other.Tid),
+      ProcessHandle(Other.ProcessHandle)
 {
   Other.ProcessHandle = nullptr;
   Other.FormWindow = nullptr;
@@ -266,8 +268,14 @@ TProgramWindow::TProgramWindow(TProgramWindow&& Other) noexcept
 
 TProgramWindow::~TProgramWindow()
 {
-  if (ProcessHandle)
-    CloseHandle(ProcessHandle);
+  if (!ProcessHandle)
+    return;
+  // A test that failed half-way leaves no program behind in the session.
+  if (StartedHere && Running()) {
+    TerminateProcess(ProcessHandle, 1);
+    WaitForSingleObject(ProcessHandle, 10000);
+  }
+  CloseHandle(ProcessHandle);
 }
 
 bool TProgramWindow::Running() const
@@ -348,30 +356,38 @@ void TProgramWindow::Press(TPress How) const
   }
 }
 
-std::optional<TBoxSeen> TProgramWindow::Solve(const TAnswer& Expected, std::chrono::milliseconds Bound) const
+bool TProgramWindow::TCommand::Ended() const
 {
-  Press(TPress::BmClick);
-  Settle(Bound);
+  // The system delivers the callback while this thread takes its messages.
+  MSG Message;
+  while (PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE))
+    DispatchMessageW(&Message);
+  return State && State->Ended;
+}
+
+TProgramWindow::TCommand TProgramWindow::Click() const
+{
+  TCommand Command;
+  // Kept until the program answers, which may be after this object is gone.
+  Command.State = new TCommand::TState;
+  const SENDASYNCPROC Answered = [](HWND, UINT, ULONG_PTR Data, LRESULT) {
+    reinterpret_cast<TCommand::TState*>(Data)->Ended = true;
+  };
+  if (!SendMessageCallbackW(Control(ButtonId(1)), BM_CLICK, 0, 0, Answered, reinterpret_cast<ULONG_PTR>(Command.State)))
+    throw TDriveError("BM_CLICK could not be sent (error " + std::to_string(GetLastError()) + ")");
+  return Command;
+}
+
+std::optional<TBoxSeen> TProgramWindow::Solve(std::chrono::milliseconds Bound) const
+{
+  const TCommand Command = Click();
   std::vector<HWND> Up;
-  const bool Ended = WaitUntil(Bound, [&] {
-    Up = Boxes();
-    return !Up.empty() || Answer() == Expected;
-  });
+  const bool Ended = WaitUntil(Bound, [&] { return Command.Ended() || !(Up = Boxes()).empty(); });
   if (!Up.empty())
     return ReadBox(Up.front());
   if (!Ended)
-    throw TDriveError("the solve showed neither the expected answer nor an error box within " +
+    throw TDriveError("the command pressed by BM_CLICK neither ended nor showed a box within " +
                       std::to_string(Bound.count()) + " ms");
-  return std::nullopt;
-}
-
-std::optional<TBoxSeen> TProgramWindow::SolveAny(std::chrono::milliseconds Bound) const
-{
-  Press(TPress::BmClick);
-  Settle(Bound);
-  const std::vector<HWND> Up = Boxes();
-  if (!Up.empty())
-    return ReadBox(Up.front());
   return std::nullopt;
 }
 
@@ -415,7 +431,8 @@ TBoxSeen TProgramWindow::ReadBox(HWND Box) const
     const auto Style = static_cast<DWORD>(GetWindowLongW(Child, GWL_STYLE));
     if (_wcsicmp(Class.c_str(), L"Static") == 0) {
       if ((Style & SS_TYPEMASK) == SS_ICON)
-        Seen.ErrorIcon = IsErrorIcon(Child, Seen.IconHow);
+        // The box may not be painted yet.
+        Seen.ErrorIcon = WaitUntil(5s, [&] { return IsErrorIcon(Child, Seen.IconHow); });
       else if (const std::string Shown = TextUtf8(Child); !Shown.empty())
         Seen.Text += Shown;
     } else if (_wcsicmp(Class.c_str(), L"Button") == 0 && IsWindowVisible(Child)) {
@@ -544,15 +561,26 @@ void TProgramWindow::BringToFront() const
     throw TDriveError("the form did not come to the front within 5 s");
 }
 
-std::chrono::milliseconds TProgramWindow::Close(std::chrono::milliseconds Bound, DWORD& ExitCode)
+std::chrono::milliseconds TProgramWindow::Close(std::chrono::milliseconds Bound, DWORD& ExitCode,
+                                                std::chrono::milliseconds* WindowGone)
 {
-  const auto Start = std::chrono::steady_clock::now();
-  PostMessageW(FormWindow, WM_CLOSE, 0, 0);
   if (!ProcessHandle)
     throw TDriveError("no handle of the program's process to wait on");
+  const auto Start = std::chrono::steady_clock::now();
+  const auto Since = [&] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Start);
+  };
+  PostMessageW(FormWindow, WM_CLOSE, 0, 0);
+  if (WindowGone) {
+    // Destroyed, it is hidden at once; under Wine its handle stays valid
+    // until the process has ended.
+    if (!WaitUntil(Bound, [&] { return !IsWindow(FormWindow) || !IsWindowVisible(FormWindow); }))
+      throw TDriveError("the form was not destroyed within " + std::to_string(Bound.count()) + " ms of WM_CLOSE");
+    *WindowGone = Since();
+  }
   if (WaitForSingleObject(ProcessHandle, static_cast<DWORD>(Bound.count())) != WAIT_OBJECT_0)
     throw TDriveError("the program did not end within " + std::to_string(Bound.count()) + " ms of WM_CLOSE");
-  const auto Took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Start);
+  const auto Took = Since();
   GetExitCodeProcess(ProcessHandle, &ExitCode);
   return Took;
 }

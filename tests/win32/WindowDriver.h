@@ -98,12 +98,25 @@ public:
 
   // Presses Button1 and returns at once; the command runs in the program.
   void Press(TPress How) const;
-  // Presses Button1 by BM_CLICK and waits up to Bound for the command to
-  // end (the labels to show Expected, or an error box to appear). Returns
-  // the box, if one came.
-  std::optional<TBoxSeen> Solve(const TAnswer& Expected, std::chrono::milliseconds Bound) const;
-  // Presses Button1 and waits for the answer to change or a box; returns the box.
-  std::optional<TBoxSeen> SolveAny(std::chrono::milliseconds Bound) const;
+
+  // A press of Button1 by a sent BM_CLICK. The button's click, and with it
+  // the command, runs inside the handling of that message: it has ended
+  // when the program hands the message back (the system calls this process
+  // back), which is also when its error box, if any, is gone.
+  class TCommand {
+  public:
+    bool Ended() const; // takes the program's answer, if it came
+  private:
+    friend class TProgramWindow;
+    struct TState {
+      bool Ended = false;
+    };
+    TState* State = nullptr; // the system's callback writes it
+  };
+  TCommand Click() const;
+  // Click() and wait up to Bound for the command to end or show its box;
+  // returns the box, if one came.
+  std::optional<TBoxSeen> Solve(std::chrono::milliseconds Bound) const;
 
   // The visible error boxes the form owns now.
   std::vector<HWND> Boxes() const;
@@ -134,11 +147,15 @@ public:
   void BringToFront() const;
 
   // WM_CLOSE, then waits up to Bound for the process to end; returns how
-  // long it took and sets ExitCode.
-  std::chrono::milliseconds Close(std::chrono::milliseconds Bound, DWORD& ExitCode);
+  // long it took and sets ExitCode. WindowGone: how long until the form was
+  // destroyed (hidden: the event loop over); the process's end follows under
+  // Wine some 2 s later, for any program.
+  std::chrono::milliseconds Close(std::chrono::milliseconds Bound, DWORD& ExitCode,
+                                  std::chrono::milliseconds* WindowGone = nullptr);
 
 private:
   TProgramWindow() = default;
+  bool StartedHere = false; // ended with the object, if still running
   HWND FormWindow = nullptr;
   DWORD Pid = 0;
   DWORD Tid = 0;
