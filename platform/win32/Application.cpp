@@ -81,9 +81,6 @@ void TApplication::Dispatch(TObject* Sender, const TNotifyEvent& Handler) noexce
   if (InCommand)
     return;
   InCommand = true;
-  // Whatever a library or a driver left in the x87 unit, each solve starts
-  // from the program's own set-up.
-  SetUpFloatingPoint();
   try {
     Handler(Sender);
   } catch (...) {

@@ -6,12 +6,17 @@
 // (AddFontMemResourceEx), so that the entries sit over the statement's
 // blanks whatever fonts the machine has.
 //
-// The carried file is PT Sans with its Windows line metrics
-// (usWinAscent/usWinDescent) set to the stored face's proportions, so that a
-// multi-line EDIT, which spaces its lines by the font's height, keeps the
-// layout's line pitch; as its licence asks of a modified copy, it is renamed
-// "Form Sans". platform/win32/form_face.py makes it at build time
-// (CMakeLists.txt has the numbers).
+// The carried file is PT Sans made fit for the way an EDIT draws text:
+// its Windows line metrics (usWinAscent/usWinDescent) set to the stored
+// face's proportions, so that a multi-line EDIT, which spaces its lines by
+// the font's height, keeps the layout's line pitch; and its letters' advances
+// 6 % narrower (spaces as they were), as GDI rounds each advance to whole
+// pixels and does not kern, which would otherwise push the statement's later
+// blanks out from under their entries. As PT Sans's licence asks of a
+// modified copy, it is renamed "Form Sans". platform/win32/form_face.py makes
+// it at build time (CMakeLists.txt has the numbers); its licence travels
+// inside it (naming record 13) and beside the sources in
+// platform/qt/fonts/LICENSE-PTSans.txt.
 
 #include <string>
 

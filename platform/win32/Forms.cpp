@@ -102,6 +102,23 @@ HBRUSH ColorBrush(TLayoutColor Color)
 
 bool KeyDown(int Key) { return (GetKeyState(Key) & 0x8000) != 0; }
 
+// MAINICON at the sizes the window shows it at its DPI: the title bar's and
+// the task switcher's. The class's icons are for windows of 96 DPI, and
+// another program asking the window for its icon (WM_GETICON) is answered
+// only with these.
+void SetWindowIcons(HWND Window, unsigned Dpi)
+{
+  const HINSTANCE Program = GetModuleHandleW(nullptr);
+  const auto Load = [&](int Width, int Height) {
+    return reinterpret_cast<LPARAM>(LoadImageW(Program, L"MAINICON", IMAGE_ICON, GetSystemMetricsForDpi(Width, Dpi),
+                                               GetSystemMetricsForDpi(Height, Dpi), LR_SHARED));
+  };
+  if (const LPARAM Big = Load(SM_CXICON, SM_CYICON))
+    SendMessageW(Window, WM_SETICON, ICON_BIG, Big);
+  if (const LPARAM Small = Load(SM_CXSMICON, SM_CYSMICON))
+    SendMessageW(Window, WM_SETICON, ICON_SMALL, Small);
+}
+
 } // namespace
 
 // ---- TForm -----------------------------------------------------------------
@@ -229,9 +246,10 @@ void TForm::CreateHandle()
   if (CurrentDpi != 96)
     SetWindowPos(Window, nullptr, Bounds.Left, Bounds.Top, Scale(Bounds.Width), Scale(Bounds.Height),
                  SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowIcons(Window, CurrentDpi);
   SendMessageW(Window, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(WindowFont)), FALSE);
-  for (const TControl* Stop : Tabs)
-    const_cast<TControl*>(Stop)->SetTabStop(true);
+  for (TControl* Stop : Tabs)
+    Stop->SetTabStop(true);
   for (const auto& Control : Owned)
     Control->CreateHandle(*this);
   Annotations = std::make_unique<TAccessibility>();
@@ -334,6 +352,7 @@ void TForm::DpiChanged(unsigned Dpi, const void* SuggestedRect)
   if (Suggested)
     SetWindowPos(Window, nullptr, Suggested->left, Suggested->top, Suggested->right - Suggested->left,
                  Suggested->bottom - Suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowIcons(Window, CurrentDpi);
   // The controls take the new fonts before the old ones go.
   std::vector<TFontEntry> Old = std::move(Fonts);
   Fonts.clear();
