@@ -640,7 +640,8 @@ TEST_F(Form1Test, ErrorBoxes)
     const TBoxSeen Box = Window().WaitForBox(StepBound);
     EXPECT_EQ(Box.Text, Row.Text);
     EXPECT_EQ(Box.Title, "bread-transport");
-    EXPECT_TRUE(Box.ErrorIcon) << Box.IconHow;
+    std::string How;
+    EXPECT_TRUE(Window().ShowsErrorIcon(Box, 5s, How)) << How;
     EXPECT_EQ(Box.Buttons.size(), 1u) << "the box has " << Box.Buttons.size() << " buttons";
     EXPECT_NE(GetDlgItem(Box.Box, IDOK), nullptr) << "the box has no OK button";
     EXPECT_TRUE(Box.OwnedByForm) << "the box is not owned by the form";
@@ -659,13 +660,14 @@ TEST_F(Form1Test, ErrorBoxes)
 // A long text pasted into an entry: the box quotes only its head and tail.
 // (The Qt build's test pastes a megabyte; under Wine a WM_SETTEXT of a few
 // hundred kilobytes from another process ends the receiving program, any
-// program, and an EDIT takes seconds for a hundred thousand characters.)
+// program, and Wine's EDIT takes seconds for twenty thousand characters.
+// Two thousand are well past what the box shows.)
 TEST_F(Form1Test, LongEntryGivesShortBox)
 {
   TTask Typed = ExampleTask();
-  Typed[3] = std::string(20000, '7');
+  Typed[3] = std::string(2000, '7');
   Window().EnterTask(Typed);
-  EXPECT_EQ(Window().Text(Window().Control("Edit1")).size(), 20000u) << "the entry cut the text";
+  EXPECT_EQ(Window().Text(Window().Control("Edit1")).size(), 2000u) << "the entry cut the text";
   Window().Press(TPress::BmClick);
   const TBoxSeen Box = Window().WaitForBox(StepBound);
   EXPECT_LT(Wide(Box.Text).size(), 300u);
