@@ -200,4 +200,16 @@ TEST_F(TUserDecimalSymbol, ChangedWhileRunningIsReadAgain)
   EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), RuntimeLocale) << "the C runtime's locale must stay";
 }
 
+// A change stored by another process (the settings dialog's own process, a
+// group policy) and announced is read too, though the locale data this
+// process loaded at its start may still hold the old symbol (Wine's does).
+TEST_F(TUserDecimalSymbol, StoredWhileRunningIsReadAgain)
+{
+  for (const auto& [Symbol, Separator] : {std::pair{L"\u066B", "\xD9\xAB"}, std::pair{L",", ","}, std::pair{L".", "."}}) {
+    SCOPED_TRACE(Separator);
+    StoreDecimalSymbol(std::wstring(Symbol));
+    EXPECT_EQ(RegionalDecimalSeparator(), Separator);
+  }
+}
+
 } // namespace
