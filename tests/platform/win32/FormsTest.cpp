@@ -281,4 +281,35 @@ TEST(Win32Forms, TabGoesThroughTheStoredOrder)
   EXPECT_EQ(Press(true), Made->Memo1->Handle());
 }
 
+// A move to a monitor of another density: the stored layout scaled anew,
+// from the stored values, and back.
+TEST(Win32Forms, DpiChangeScalesTheStoredLayout)
+{
+  const auto Made = Loaded(Whole);
+  const auto Bounds = [&](const TControl* Control) {
+    RECT Box{};
+    GetWindowRect(Control->Handle(), &Box);
+    MapWindowPoints(nullptr, Made->Handle(), reinterpret_cast<POINT*>(&Box), 2);
+    return Box;
+  };
+  const unsigned Start = Made->Dpi();
+  for (const unsigned Dpi : {120u, 144u, Start}) {
+    SCOPED_TRACE(Dpi);
+    RECT Window{10, 20, 10 + MulDiv(400, static_cast<int>(Dpi), 96), 20 + MulDiv(300, static_cast<int>(Dpi), 96)};
+    SendMessageW(Made->Handle(), WM_DPICHANGED, MAKEWPARAM(Dpi, Dpi), reinterpret_cast<LPARAM>(&Window));
+    EXPECT_EQ(Made->Dpi(), Dpi);
+    const RECT Edit = Bounds(Made->Edit1);
+    EXPECT_EQ(Edit.left, MulDiv(100, static_cast<int>(Dpi), 96));
+    EXPECT_EQ(Edit.top, MulDiv(100, static_cast<int>(Dpi), 96));
+    EXPECT_EQ(Edit.right - Edit.left, MulDiv(33, static_cast<int>(Dpi), 96));
+    const RECT Label = Bounds(Made->Label1);
+    EXPECT_EQ(Label.bottom - Label.top, MulDiv(24, static_cast<int>(Dpi), 96));
+    // The memo's first line starts where the layout says, at this density.
+    EXPECT_EQ(Made->Memo1->LineTop(0), MulDiv(8, static_cast<int>(Dpi), 96));
+    RECT Outer{};
+    GetWindowRect(Made->Handle(), &Outer);
+    EXPECT_EQ(Outer.right - Outer.left, Window.right - Window.left);
+  }
+}
+
 } // namespace
