@@ -824,9 +824,10 @@ TEST_F(Form1Test, TabOrderAndSpace)
   std::vector<std::string> Order(Stored().TabStops.begin(), Stored().TabStops.end());
   Order.push_back(Order.front());  // and round again
   for (const std::string& Next : Order) {
+    const HWND Before = Window().Focus();
     Window().Key(VK_TAB);
-    EXPECT_TRUE(WaitUntil(5s, [&] { return Window().Focus() == Window().Control(Next); }))
-        << "Tab did not move the focus to " << Next;
+    ASSERT_TRUE(WaitUntil(StepBound, [&] { return Window().Focus() != Before; })) << "Tab moved the focus nowhere";
+    EXPECT_EQ(Window().Focus(), Window().Control(Next)) << "Tab did not move the focus to " << Next;
   }
   EXPECT_EQ(Window().Text(Window().Control("Memo1")), Statement) << "Tab typed into the memo";
   ASSERT_EQ(Window().Focus(), Window().Control("Button1"));
