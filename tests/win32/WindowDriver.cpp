@@ -543,6 +543,10 @@ void TProgramWindow::ClickAt(HWND Window) const
 
 void TProgramWindow::Key(WORD VirtualKey) const
 {
+  // Keys go to the window in front; another program's window may have come
+  // there meanwhile.
+  if (GetForegroundWindow() != FormWindow)
+    BringToFront();
   INPUT Inputs[2] = {};
   for (INPUT& Input : Inputs) {
     Input.type = INPUT_KEYBOARD;

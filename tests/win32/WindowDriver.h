@@ -144,7 +144,7 @@ public:
 
   // Keyboard and mouse input as a user gives it, to the window in front.
   void ClickAt(HWND Window) const;  // the middle of Window
-  void Key(WORD VirtualKey) const;
+  void Key(WORD VirtualKey) const;  // brings the form to the front first
   HWND Focus() const;               // the control with the keyboard focus
   void BringToFront() const;
 
