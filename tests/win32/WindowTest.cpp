@@ -958,6 +958,9 @@ class Form1AtDpiTest : public ::testing::TestWithParam<int> {};
 TEST_P(Form1AtDpiTest, LayoutScalesWithTheDensity)
 {
   const std::unique_ptr<TProgramWindow> Program = StartProgram(static_cast<DWORD>(GetParam()));
+  const RECT Outer = Program->WindowBounds();
+  std::cout << "[window " << GetParam() << " dpi] outer bounds " << Outer.left << "," << Outer.top << " "
+            << Outer.right - Outer.left << "x" << Outer.bottom - Outer.top << "\n";
   CheckLayout(*Program, GetParam());
   DWORD Status = 1;
   Program->Close(StepBound, Status);
