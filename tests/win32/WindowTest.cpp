@@ -613,6 +613,27 @@ TEST_F(Form1Test, SolveThroughTheControls)
   }
 }
 
+// As a user does it: each entry clicked and typed into, Button1 clicked.
+TEST_F(Form1Test, TypedAndClickedAsAUserDoes)
+{
+  Window().EnterTask(TTask(8));
+  Window().BringToFront();
+  const TTask Typed = Task({"7", "5", "4", "8", "2", "3", "4", "1"});
+  for (std::size_t I = 0; I < Typed.size(); ++I) {
+    HWND Entry = Window().Control(EditId(TaskEntryNumbers[I]));
+    Window().ClickAt(Entry);
+    ASSERT_TRUE(WaitUntil(StepBound, [&] { return Window().Focus() == Entry; })) << "the click gave the entry no focus";
+    for (char Digit : Typed[I])
+      Window().Key(static_cast<WORD>(Digit));  // a digit's virtual key is its character
+    EXPECT_TRUE(WaitUntil(StepBound, [&] { return Window().TextUtf8(Entry) == Typed[I]; }))
+        << "the entry holds \"" << Window().TextUtf8(Entry) << "\" after typing \"" << Typed[I] << "\"";
+  }
+  const TAnswer Shown = {Amount("4"), Amount("3"), Amount("0"), Amount("5"), Cost("22")};
+  Window().Press(TPress::Mouse);
+  EXPECT_TRUE(WaitUntil(StepBound, [&] { return Window().Answer() == Shown; })) << Show(Window().Answer());
+  EXPECT_TRUE(Window().Boxes().empty());
+}
+
 TEST_F(Form1Test, ErrorBoxes)
 {
   const std::string Other = Utf8(UserDecimalSeparator()) == "." ? "," : ".";
