@@ -525,6 +525,10 @@ int TProgramWindow::SetX87ControlWord(unsigned short Word) const
 
 void TProgramWindow::ClickAt(HWND Window) const
 {
+  // The click goes to whatever window lies under the mouse: the form first
+  // to the front, above another program's window that may cover it.
+  if (GetForegroundWindow() != FormWindow && IsWindowEnabled(FormWindow))
+    BringToFront();
   RECT Bounds{};
   GetWindowRect(Window, &Bounds);
   const int X = (Bounds.left + Bounds.right) / 2, Y = (Bounds.top + Bounds.bottom) / 2;
@@ -535,9 +539,11 @@ void TProgramWindow::ClickAt(HWND Window) const
     Input.mi.dx = (X * 65535 + Width / 2) / (Width - 1);
     Input.mi.dy = (Y * 65535 + Height / 2) / (Height - 1);
   }
+  // Each event carries the place: under load Wine may take a press at the
+  // pointer's last place before the move has reached it.
   Inputs[0].mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
-  Inputs[1].mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN;
-  Inputs[2].mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP;
+  Inputs[1].mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN;
+  Inputs[2].mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTUP;
   SendInput(3, Inputs, sizeof(INPUT));
 }
 

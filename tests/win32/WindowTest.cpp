@@ -622,7 +622,10 @@ TEST_F(Form1Test, TypedAndClickedAsAUserDoes)
   for (std::size_t I = 0; I < Typed.size(); ++I) {
     HWND Entry = Window().Control(EditId(TaskEntryNumbers[I]));
     Window().ClickAt(Entry);
-    ASSERT_TRUE(WaitUntil(StepBound, [&] { return Window().Focus() == Entry; })) << "the click gave the entry no focus";
+    ASSERT_TRUE(WaitUntil(StepBound, [&] { return Window().Focus() == Entry; }))
+        << "the click gave Edit" << TaskEntryNumbers[I] << " no focus; the focus is on ID "
+        << GetDlgCtrlID(Window().Focus()) << ", the front window " << GetForegroundWindow() << ", the form "
+        << Window().Form();
     for (char Digit : Typed[I])
       Window().Key(static_cast<WORD>(Digit));  // a digit's virtual key is its character
     EXPECT_TRUE(WaitUntil(StepBound, [&] { return Window().TextUtf8(Entry) == Typed[I]; }))
