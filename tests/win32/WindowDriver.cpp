@@ -468,17 +468,6 @@ void TProgramWindow::Settle(std::chrono::milliseconds Bound) const
   SendBounded(FormWindow, WM_NULL, 0, 0, "WM_NULL");
 }
 
-std::chrono::milliseconds TProgramWindow::CpuTime() const
-{
-  FILETIME Created, Exited, Kernel, User;
-  if (!ProcessHandle || !GetProcessTimes(ProcessHandle, &Created, &Exited, &Kernel, &User))
-    return {};
-  const auto Ticks = [](const FILETIME& Time) {
-    return (static_cast<std::uint64_t>(Time.dwHighDateTime) << 32) | Time.dwLowDateTime;
-  };
-  return std::chrono::milliseconds((Ticks(Kernel) + Ticks(User)) / 10000);
-}
-
 RECT TProgramWindow::WindowBounds() const
 {
   RECT Bounds{};

@@ -131,9 +131,6 @@ public:
   // waits for input again.
   void Settle(std::chrono::milliseconds Bound) const;
 
-  // The CPU time the program has used so far.
-  std::chrono::milliseconds CpuTime() const;
-
   // Bounds in screen pixels; a control's relative to the form's client area.
   RECT WindowBounds() const;
   RECT ClientBounds(HWND Control) const;

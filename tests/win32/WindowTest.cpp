@@ -8,7 +8,8 @@
 // change; the x87 set-up from Windows's default precision; Enter and Escape;
 // the tab order; the memo's styles; what a screen reader hears through
 // oleacc. The program is started a few times only: once for most checks
-// (Form1Test), once for each higher DPI, once to close it mid-solve.
+// (Form1Test), once for each higher DPI, twice to time a close (idle, and
+// mid-solve).
 //
 // The environment names the files (Unix paths, as CMake gives them):
 //   BREAD_PROGRAM          bread-transport.exe
