@@ -331,8 +331,11 @@ bool TForm::PreTranslateMessage(tagMSG& Message)
     return false;
   const bool Key = Message.message == WM_KEYDOWN || Message.message == WM_KEYUP;
   const bool Character = Message.message == WM_CHAR;
-  if (Message.message == WM_KEYDOWN && Message.wParam == VK_TAB && !KeyDown(VK_CONTROL) && !KeyDown(VK_MENU))
-    return MoveFocus(KeyDown(VK_SHIFT));
+  // Tab never reaches a control: in the memo it would be a character.
+  if (Message.message == WM_KEYDOWN && Message.wParam == VK_TAB && !KeyDown(VK_CONTROL) && !KeyDown(VK_MENU)) {
+    MoveFocus(KeyDown(VK_SHIFT));
+    return true;
+  }
   if (!Key && !Character)
     return false;
   const TControl* Target = ControlOf(Message.hwnd);

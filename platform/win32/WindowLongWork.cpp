@@ -25,12 +25,24 @@ bool HeldBack(const MSG& Message, HWND Window)
          (Kind >= WM_MOUSEFIRST && Kind <= WM_MOUSELAST);
 }
 
+// Has the window under the mouse, if it is one of this thread's, choose its
+// cursor again now (WM_SETCURSOR) rather than at the next move of the mouse.
+void RefreshCursor()
+{
+  POINT At{};
+  if (!GetCursorPos(&At))
+    return;
+  const HWND Under = WindowFromPoint(At);
+  if (!Under || GetWindowThreadProcessId(Under, nullptr) != GetCurrentThreadId())
+    return;
+  const LRESULT Hit = SendMessageW(Under, WM_NCHITTEST, 0, MAKELPARAM(At.x, At.y));
+  SendMessageW(Under, WM_SETCURSOR, reinterpret_cast<WPARAM>(Under), MAKELPARAM(static_cast<WORD>(Hit), WM_MOUSEMOVE));
+}
+
 void ShowBusy()
 {
   Busy = true;
-  POINT At{};
-  GetCursorPos(&At);
-  SetCursorPos(At.x, At.y);  // the system asks the window under it for a cursor again
+  RefreshCursor();
 }
 
 } // namespace
@@ -110,9 +122,7 @@ void RunLongWorkBesideWindow(const TLongWork& Work, TWindowHandle Window)
   Running = false;
   if (Busy) {
     Busy = false;
-    POINT At{};
-    GetCursorPos(&At);
-    SetCursorPos(At.x, At.y);
+    RefreshCursor();
   }
   if (Error)
     std::rethrow_exception(Error);
