@@ -425,14 +425,12 @@ TBoxSeen TProgramWindow::ReadBox(HWND Box) const
   Seen.Title = TextUtf8(Box);
   Seen.OwnedByForm = GetWindow(Box, GW_OWNER) == FormWindow;
   Seen.FormDisabled = !IsWindowEnabled(FormWindow);
-  Seen.IconHow = "no icon static (SS_ICON) in the box";
   for (HWND Child : Children(Box)) {
     const std::wstring Class = ClassOf(Child);
     const auto Style = static_cast<DWORD>(GetWindowLongW(Child, GWL_STYLE));
     if (_wcsicmp(Class.c_str(), L"Static") == 0) {
       if ((Style & SS_TYPEMASK) == SS_ICON)
-        // The box may not be painted yet.
-        Seen.ErrorIcon = WaitUntil(5s, [&] { return IsErrorIcon(Child, Seen.IconHow); });
+        Seen.Icon = Child;
       else if (const std::string Shown = TextUtf8(Child); !Shown.empty())
         Seen.Text += Shown;
     } else if (_wcsicmp(Class.c_str(), L"Button") == 0 && IsWindowVisible(Child)) {
@@ -440,6 +438,16 @@ TBoxSeen TProgramWindow::ReadBox(HWND Box) const
     }
   }
   return Seen;
+}
+
+bool TProgramWindow::ShowsErrorIcon(const TBoxSeen& Box, std::chrono::milliseconds Bound, std::string& How) const
+{
+  if (!Box.Icon) {
+    How = "no icon static (SS_ICON) in the box";
+    return false;
+  }
+  // The box may not be painted yet.
+  return WaitUntil(Bound, [&] { return IsErrorIcon(Box.Icon, How); });
 }
 
 void TProgramWindow::Dismiss(const TBoxSeen& Box, std::chrono::milliseconds Bound) const
@@ -535,6 +543,10 @@ void TProgramWindow::ClickAt(HWND Window) const
 
 void TProgramWindow::Key(WORD VirtualKey) const
 {
+  // Keys go to the window in front; another program's window may have come
+  // there meanwhile.
+  if (GetForegroundWindow() != FormWindow)
+    BringToFront();
   INPUT Inputs[2] = {};
   for (INPUT& Input : Inputs) {
     Input.type = INPUT_KEYBOARD;

@@ -49,8 +49,7 @@ struct TBoxSeen {
   HWND Box = nullptr;
   std::string Title;
   std::string Text;
-  bool ErrorIcon = false;        // the icon is the system's error icon
-  std::string IconHow;           // how the icon was recognised, or why not
+  HWND Icon = nullptr;           // its icon's STATIC (SS_ICON)
   std::vector<std::string> Buttons; // the captions of its buttons
   bool OwnedByForm = false;
   bool FormDisabled = false;     // modal: the form takes no input meanwhile
@@ -122,6 +121,9 @@ public:
   std::vector<HWND> Boxes() const;
   TBoxSeen WaitForBox(std::chrono::milliseconds Bound) const;
   TBoxSeen ReadBox(HWND Box) const;
+  // Whether the box shows the system's error icon (waiting up to Bound for
+  // it to be painted); How says how it was recognised, or why not.
+  bool ShowsErrorIcon(const TBoxSeen& Box, std::chrono::milliseconds Bound, std::string& How) const;
   // Presses its OK button and waits for it to go.
   void Dismiss(const TBoxSeen& Box, std::chrono::milliseconds Bound) const;
 
@@ -142,7 +144,7 @@ public:
 
   // Keyboard and mouse input as a user gives it, to the window in front.
   void ClickAt(HWND Window) const;  // the middle of Window
-  void Key(WORD VirtualKey) const;
+  void Key(WORD VirtualKey) const;  // brings the form to the front first
   HWND Focus() const;               // the control with the keyboard focus
   void BringToFront() const;
 

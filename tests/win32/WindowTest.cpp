@@ -16,6 +16,7 @@
 //   BREAD_ACCESSIBLE_NAMES tests/support/accessible-names.txt
 //   BREAD_SHOTS            where the screenshots go (the build folder)
 
+#include "platform/Conversions.h"
 #include "tests/win32/StoredLayout.h"
 #include "tests/win32/WindowDriver.h"
 
@@ -25,7 +26,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -354,10 +354,12 @@ void CheckLayout(const TProgramWindow& Window, int Dpi)
   }
 }
 
-// x87 precision control. The program's totals are summed in extended
-// precision; these compute a task's total at either precision.
-__attribute__((noinline)) double TotalAtPrecision(unsigned short ControlWord, const std::int32_t (&Amounts)[4],
-                                                  const double (&Costs)[4])
+// A task's total as the program sums and writes it, in this process with
+// the x87 unit at ControlWord: 0x37F (64-bit precision, the program's own
+// set-up) gives the classic caption, 0x27F (Windows's default, 53 bits)
+// another one for the tasks of the x87 test.
+__attribute__((noinline)) std::string CaptionAtPrecision(unsigned short ControlWord, const std::int32_t (&Amounts)[4],
+                                                         const double (&Costs)[4])
 {
   unsigned short Saved = 0;
   __asm__ volatile("fnstcw %0" : "=m"(Saved));
@@ -365,9 +367,10 @@ __attribute__((noinline)) double TotalAtPrecision(unsigned short ControlWord, co
   volatile long double Sum = static_cast<long double>(Amounts[0]) * Costs[0];
   for (int I = 1; I < 4; ++I)
     Sum = Sum + static_cast<long double>(Amounts[I]) * Costs[I];
-  const volatile double Total = static_cast<double>(Sum);
+  const double Total = static_cast<double>(Sum);
+  std::string Caption = FloatToText(Total, ".");
   __asm__ volatile("fldcw %0" : : "m"(Saved));
-  return Total;
+  return Caption;
 }
 
 struct TAccessibleRow {
@@ -637,7 +640,8 @@ TEST_F(Form1Test, ErrorBoxes)
     const TBoxSeen Box = Window().WaitForBox(StepBound);
     EXPECT_EQ(Box.Text, Row.Text);
     EXPECT_EQ(Box.Title, "bread-transport");
-    EXPECT_TRUE(Box.ErrorIcon) << Box.IconHow;
+    std::string How;
+    EXPECT_TRUE(Window().ShowsErrorIcon(Box, 5s, How)) << How;
     EXPECT_EQ(Box.Buttons.size(), 1u) << "the box has " << Box.Buttons.size() << " buttons";
     EXPECT_NE(GetDlgItem(Box.Box, IDOK), nullptr) << "the box has no OK button";
     EXPECT_TRUE(Box.OwnedByForm) << "the box is not owned by the form";
@@ -656,13 +660,14 @@ TEST_F(Form1Test, ErrorBoxes)
 // A long text pasted into an entry: the box quotes only its head and tail.
 // (The Qt build's test pastes a megabyte; under Wine a WM_SETTEXT of a few
 // hundred kilobytes from another process ends the receiving program, any
-// program, and an EDIT takes seconds for a hundred thousand characters.)
+// program, and Wine's EDIT takes seconds for twenty thousand characters.
+// Two thousand are well past what the box shows.)
 TEST_F(Form1Test, LongEntryGivesShortBox)
 {
   TTask Typed = ExampleTask();
-  Typed[3] = std::string(20000, '7');
+  Typed[3] = std::string(2000, '7');
   Window().EnterTask(Typed);
-  EXPECT_EQ(Window().Text(Window().Control("Edit1")).size(), 20000u) << "the entry cut the text";
+  EXPECT_EQ(Window().Text(Window().Control("Edit1")).size(), 2000u) << "the entry cut the text";
   Window().Press(TPress::BmClick);
   const TBoxSeen Box = Window().WaitForBox(StepBound);
   EXPECT_LT(Wide(Box.Text).size(), 300u);
@@ -740,8 +745,11 @@ TEST_F(Form1Test, NoSecondCommandWhileASolveRuns)
 
 // The classic bits from Windows's own default (53-bit precision): every
 // thread of the program is put there while it idles, and the next solve
-// must still sum in 64-bit precision. Each task's total differs between
-// the two precisions (checked here first).
+// must still sum and write in 64-bit precision. Each task's caption differs
+// between the two precisions (checked here first, with the program's own
+// sum and FloatToText): in the sum of cancelling products, in the cheapest
+// of two million plans split over the search's threads, and in the writing
+// of a total whose 16th digit the scaling to 18 digits decides.
 TEST_F(Form1Test, X87SetUpFromWindowsDefault)
 {
   const struct {
@@ -757,13 +765,16 @@ TEST_F(Form1Test, X87SetUpFromWindowsDefault)
       {"two million plans, split over the search's threads",
        Task({"2097152", "2147483646", "2147483647", "2097151", "0.1", "0", "0", "-0.1"}),
        {2097152, 0, 2145386495, 2097151}, {0.1, 0, 0, -0.1}, "0.0999999999999943"},
+      {"one plan, its total written",
+       Task({"1", "0", "1", "0", "2.059806196244915", "0", "0", "0"}),
+       {1, 0, 0, 0}, {2.059806196244915, 0, 0, 0}, "2.05980619624492"},
   };
   for (const auto& Row : Rows) {
     SCOPED_TRACE(Row.Name);
-    const double Extended = TotalAtPrecision(0x37F, Row.Amounts, Row.Costs);
-    const double Double = TotalAtPrecision(0x27F, Row.Amounts, Row.Costs);
-    ASSERT_NE(std::bit_cast<std::uint64_t>(Extended), std::bit_cast<std::uint64_t>(Double))
-        << "the task's total does not depend on the precision";
+    const std::string Classic = CaptionAtPrecision(0x37F, Row.Amounts, Row.Costs);
+    ASSERT_EQ(Classic, Row.Total);
+    ASSERT_NE(CaptionAtPrecision(0x27F, Row.Amounts, Row.Costs), Classic)
+        << "the task's caption does not depend on the precision";
     const TAnswer Expected = {Amount(std::to_string(Row.Amounts[0])), Amount(std::to_string(Row.Amounts[1])),
                               Amount(std::to_string(Row.Amounts[2])), Amount(std::to_string(Row.Amounts[3])),
                               Cost(Row.Total)};
@@ -813,9 +824,10 @@ TEST_F(Form1Test, TabOrderAndSpace)
   std::vector<std::string> Order(Stored().TabStops.begin(), Stored().TabStops.end());
   Order.push_back(Order.front());  // and round again
   for (const std::string& Next : Order) {
+    const HWND Before = Window().Focus();
     Window().Key(VK_TAB);
-    EXPECT_TRUE(WaitUntil(5s, [&] { return Window().Focus() == Window().Control(Next); }))
-        << "Tab did not move the focus to " << Next;
+    ASSERT_TRUE(WaitUntil(StepBound, [&] { return Window().Focus() != Before; })) << "Tab moved the focus nowhere";
+    EXPECT_EQ(Window().Focus(), Window().Control(Next)) << "Tab did not move the focus to " << Next;
   }
   EXPECT_EQ(Window().Text(Window().Control("Memo1")), Statement) << "Tab typed into the memo";
   ASSERT_EQ(Window().Focus(), Window().Control("Button1"));
@@ -871,12 +883,16 @@ TEST_F(Form1Test, AccessibleNamesThroughOleacc)
   Window().Press(TPress::BmClick);
   Window().Dismiss(Window().WaitForBox(StepBound), StepBound);
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  int Heard = 0, NoObject = 0;
+  // Wine's ntdll names itself.
+  const bool UnderWine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  int Compared = 0, NotShown = 0, NoObject = 0;
   for (const TAccessibleRow& Row : Rows) {
     SCOPED_TRACE(Row.Control);
     HWND Control = Window().Control(Row.Control);
     IAccessible* Object = nullptr;
-    const HRESULT Found = AccessibleObjectFromWindow(Control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+    // __uuidof: MinGW's import library hands IID_IAccessible over as a
+    // function's address, not as the interface's ID.
+    const HRESULT Found = AccessibleObjectFromWindow(Control, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
                                                      reinterpret_cast<void**>(&Object));
     if (Found != S_OK || !Object) {
       std::cout << "[oleacc] " << Row.Control << ": no accessible object (hr 0x" << std::hex
@@ -907,16 +923,32 @@ TEST_F(Form1Test, AccessibleNamesThroughOleacc)
               << std::hex << static_cast<unsigned long>(NameResult) << std::dec << ") \"" << GotName
               << "\", description (hr 0x" << std::hex << static_cast<unsigned long>(DescriptionResult) << std::dec
               << ") \"" << GotDescription << "\"\n";
-    EXPECT_EQ(Role.vt == VT_I4 ? Role.lVal : -1, WantRole);
-    EXPECT_EQ(GotName, Want);
-    EXPECT_EQ(GotDescription, Row.Description);
-    Heard += GotName == Want && GotDescription == Row.Description;
+    // Wine's oleacc answers with its own generic objects: a role of
+    // ROLE_SYSTEM_CLIENT for a static or a button, a name only where the
+    // window has a text, no description, no annotation of the program's.
+    // Under Wine only what it shows is compared; elsewhere everything.
+    const long GotRole = Role.vt == VT_I4 ? Role.lVal : -1;
+    const bool RoleShown = !UnderWine || GotRole != ROLE_SYSTEM_CLIENT;
+    const bool NameShown = !UnderWine || NameResult == S_OK;
+    const bool DescriptionShown = !UnderWine || DescriptionResult == S_OK;
+    if (RoleShown) {
+      EXPECT_EQ(GotRole, WantRole);
+    }
+    if (NameShown) {
+      EXPECT_EQ(GotName, Want);
+    }
+    if (DescriptionShown) {
+      EXPECT_EQ(GotDescription, Row.Description);
+    }
+    Compared += RoleShown + NameShown + DescriptionShown;
+    NotShown += !RoleShown + !NameShown + !DescriptionShown;
   }
   CoUninitialize();
-  std::cout << "[oleacc] " << Heard << " of " << Rows.size() << " controls heard as the table says; " << NoObject
-            << " without an accessible object\n";
-  if (NoObject == static_cast<int>(Rows.size()))
-    GTEST_SKIP() << "oleacc gave no accessible object for any control of another process";
+  std::cout << "[oleacc] " << Compared << " roles, names and descriptions compared with the table; " << NotShown
+            << " not shown by this system's oleacc; " << NoObject << " controls without an accessible object\n";
+  if (!UnderWine) {
+    EXPECT_EQ(NoObject, 0);
+  }
 }
 
 // The window at a higher density: started with Wine's LogPixels set, its
@@ -926,6 +958,9 @@ class Form1AtDpiTest : public ::testing::TestWithParam<int> {};
 TEST_P(Form1AtDpiTest, LayoutScalesWithTheDensity)
 {
   const std::unique_ptr<TProgramWindow> Program = StartProgram(static_cast<DWORD>(GetParam()));
+  const RECT Outer = Program->WindowBounds();
+  std::cout << "[window " << GetParam() << " dpi] outer bounds " << Outer.left << "," << Outer.top << " "
+            << Outer.right - Outer.left << "x" << Outer.bottom - Outer.top << "\n";
   CheckLayout(*Program, GetParam());
   DWORD Status = 1;
   Program->Close(StepBound, Status);
