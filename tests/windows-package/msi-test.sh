@@ -14,13 +14,18 @@
 #             entries from another process (win32_driver.exe) and solved, a
 #             screenshot saved (BUILD_DIR/installed-program.png), the window
 #             closed
+#   upgrade   the next version's package, made as the build makes this one,
+#             installed over it: it replaces it (one entry, the new version);
+#             this version's package then refuses to go over the newer one
 #   remove    msiexec /x ... /qn; nothing of the package is left: no file, no
 #             shortcut, no entry in Programs and Features, no registration
-# The steps after contents need the Wine session (tests/wine/wine-session).
+# The steps after contents need the Wine session (tests/wine/wine-session);
+# upgrade needs CMAKE, the cmake that runs BUILD_DIR/MakeThisMsi.cmake.
 set -euo pipefail
 step=$1
 build=$(realpath "$2")
 version=$3
+cmake=${4:-cmake}
 here=$(dirname "$(realpath "$0")")
 source_dir=$(realpath "$here/../..")
 msi=$build/bread-transport-$version-x64.msi
@@ -198,6 +203,31 @@ $expected"
   close || fail "the window did not close: $(cat "$work/close.out")"
   trap - EXIT
   echo "msi-test window: solved through the installed program; screenshot $build/installed-program.png"
+  ;;
+
+upgrade)
+  # Windows Installer compares the first three fields of a version.
+  IFS=. read -r major minor patch _ <<<"$version"
+  next=$major.$minor.$((${patch:-0} + 1))
+  next_msi=$work/bread-transport-$next-x64.msi
+  "$cmake" -DVERSION="$next" -DSTAGE="$work/next" -DOUTPUT="$next_msi" -P "$build/MakeThisMsi.cmake" >/dev/null ||
+    fail "could not make the package of version $next"
+  next_code=$(msiinfo export "$next_msi" Property | tr -d '\r' | awk -F'\t' '$1 == "ProductCode" { print $2 }')
+  [ "$next_code" != "$product_code" ] || fail "the newer package has the same product code"
+  msiexec /i "$work/upgrade.log" "$(windows_path "$next_msi")"
+  echo "$next_code" >"$work/installed-product"
+  [ -z "$(registry_key "$uninstall_key")" ] || fail "version $version is still in Programs and Features next to $next"
+  next_key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$next_code"
+  [ "$(registry_value "$next_key" DisplayVersion)" = "$next" ] || fail "Programs and Features does not show version $next"
+  [ "$(wine uninstaller --list | grep -c '|||')" = 1 ] || fail "not exactly one program installed: $(wine uninstaller --list)"
+  cmp "$program_dir/bread-transport.exe" "$work/next/bread-transport.exe" || fail "Program Files holds no program of version $next"
+  [ -f "$(shortcut_path)" ] || fail "the shortcut is gone after the upgrade"
+  # This version's package over the newer one: refused, the newer kept.
+  if wine msiexec /i "$(windows_path "$msi")" /qn >/dev/null 2>&1; then
+    fail "version $version's package installed over version $next"
+  fi
+  [ -z "$(registry_key "$uninstall_key")" ] && [ -n "$(registry_key "$next_key")" ] ||
+    fail "the refused downgrade changed what is installed"
   ;;
 
 remove)
