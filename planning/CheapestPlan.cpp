@@ -3,6 +3,7 @@
 #include "planning/PlanSearch.h"
 #include "platform/Errors.h"
 #include "platform/ExtendedCore.h"
+#include "platform/FloatingPoint.h"
 #include "platform/LongWork.h"
 
 #include <algorithm>
@@ -255,7 +256,12 @@ TScan ScanPlans(const TTransportTask& Task, TAmount11Range Range, TCheapestPlanW
     std::vector<std::jthread> Helpers;
     for (unsigned I = 1; I < Threads; ++I) {
       try {
-        Helpers.emplace_back(ScanParts);
+        // A new thread does not inherit the x87 set-up (a Windows thread
+        // starts at 53-bit precision), and the totals depend on it.
+        Helpers.emplace_back([&ScanParts] {
+          SetUpFloatingPoint();
+          ScanParts();
+        });
       } catch (const std::system_error&) {
         break;  // fewer threads share the parts
       }

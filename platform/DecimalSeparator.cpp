@@ -1,8 +1,20 @@
 #include "platform/DecimalSeparator.h"
 #include "platform/Utf8.h"
 
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cwchar>
+#else
 #include <langinfo.h>
 #include <locale.h>
+#endif
 
 #include <stdexcept>
 
@@ -43,6 +55,53 @@ void SetDecimalSeparator(std::string_view Separator)
   HeldSeparator().assign(Separator);
 }
 
+#ifdef _WIN32
+
+// On Windows the regional settings are the user's (Control Panel, Region:
+// "Decimal symbol", HKCU\Control Panel\International\sDecimal), not the C
+// runtime's locale, which stays "C" whatever the user chose.
+namespace {
+
+// The separator in Wide (Length UTF-16 units), or "" when it is none. A lone
+// surrogate (the setting is free text) is no character at all.
+std::string UsableSeparator(const wchar_t* Wide, int Length)
+{
+  if (Length <= 0)
+    return "";
+  char Narrow[64] = {};
+  const int NarrowLength = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, Wide, Length, Narrow, 64, nullptr, nullptr);
+  if (NarrowLength <= 0)
+    return "";
+  std::string Separator(Narrow, static_cast<std::size_t>(NarrowLength));
+  return IsUsableSeparator(Separator) ? Separator : "";
+}
+
+} // namespace
+
+std::string RegionalDecimalSeparator()
+{
+  // The value as the Region settings store it, read as it stands now: a
+  // process's locale data may keep what it had at the process's start
+  // (Wine's does, for a change made by another process), and a change
+  // announced by WM_SETTINGCHANGE "intl" would go unseen.
+  wchar_t Stored[16] = {};
+  DWORD Size = sizeof Stored;
+  if (RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\International", L"sDecimal", RRF_RT_REG_SZ, nullptr, Stored,
+                   &Size) == ERROR_SUCCESS) {
+    const std::string Separator = UsableSeparator(Stored, static_cast<int>(std::wcslen(Stored)));
+    if (!Separator.empty())
+      return Separator;
+  }
+  // No value of the user's own: the locale's. LOCALE_SDECIMAL is at most
+  // three UTF-16 units and the terminating zero.
+  wchar_t Wide[16] = {};
+  const int WideLength = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, Wide, 16);
+  const std::string Separator = UsableSeparator(Wide, WideLength - 1);
+  return Separator.empty() ? "." : Separator;
+}
+
+#else
+
 std::string RegionalDecimalSeparator()
 {
   // A locale object of our own, so setlocale's process-wide state (which Qt
@@ -56,5 +115,7 @@ std::string RegionalDecimalSeparator()
   // A locale in a legacy encoding may give a byte that is not UTF-8 on its own.
   return IsUsableSeparator(Separator) ? Separator : ".";
 }
+
+#endif
 
 void ReadRegionalDecimalSeparator() { SetDecimalSeparator(RegionalDecimalSeparator()); }

@@ -2,6 +2,7 @@
 
 #include "planning/CheapestPlan.h"
 #include "platform/Conversions.h"
+#include "platform/FloatingPoint.h"
 #include "platform/LongWork.h"
 
 #include <cstdint>
@@ -62,6 +63,10 @@ TTransportTask ReadTask(const TTaskTexts& Texts)
 
 void SolveTask(TSolveControls& Controls)
 {
+  // The conversions and the totals are exact only under the program's own
+  // x87 set-up; whatever a library, a driver or the thread's start left there,
+  // each solve starts from it (the search's other threads set it themselves).
+  SetUpFloatingPoint();
   const TTransportTask Task = ReadTask(Controls.EntryTexts());
 
   // The cheapest of the search's plans, the later of equally cheap ones, as

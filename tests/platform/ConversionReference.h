@@ -146,17 +146,84 @@ inline TExtendedOpinion LongDoubleToExtended(long double Value)
 #endif
 }
 
+// strtold's opinion of a C text, exactly as it stands.
+inline TExtendedOpinion StrtoldOpinion(const std::string& C)
+{
+  char* End = nullptr;
+  const long double Value = std::strtold(C.c_str(), &End);
+  if (*End != '\0')
+    return {};
+  return LongDoubleToExtended(Value);
+}
+
+// Significant digits past which no digit decides a rounding to the extended
+// format except by being nonzero: the exact value of a midpoint between two
+// extended values, or of an extended value itself, has at most some 11,520
+// (an odd number of up to 65 bits times 2^-16446); the rest is margin, also
+// for a neighbour whose first digit stands one place lower.
+inline constexpr std::size_t DecidingDigits = 20000;
+
+// A C text of FloatCText's form ([sign]digits[.digits][e[sign]digits]) for
+// the same rounding in any format no wider than the extended one: its
+// significant digits cut after DecidingDigits, a "1" put after them when a
+// digit cut off was not zero, written as 0.<digits>e<power>. A value lies
+// strictly between two neighbouring boundaries exactly when the cut one does.
+// The point is its length: MinGW's strtold takes time quadratic in the
+// digits (half a minute for a megabyte of them).
+inline std::string BoundedCText(std::string_view C)
+{
+  std::string Result;
+  if (!C.empty() && (C[0] == '+' || C[0] == '-')) {
+    if (C[0] == '-')
+      Result.push_back('-');
+    C.remove_prefix(1);
+  }
+  long long Power = 0;  // of the form 0.<Digits> x 10^Power
+  if (const auto At = C.find_first_of("eE"); At != std::string_view::npos) {
+    Power = std::stoll(std::string(C.substr(At + 1)));
+    C = C.substr(0, At);
+  }
+  std::string Digits;
+  bool CutNonzero = false;
+  bool BeforePoint = true;
+  for (const char Ch : C) {
+    if (Ch == '.') {
+      BeforePoint = false;
+      continue;
+    }
+    if (Digits.empty() && Ch == '0') {
+      if (!BeforePoint)
+        --Power;  // a leading zero after the point
+      continue;
+    }
+    if (BeforePoint)
+      ++Power;
+    if (Digits.size() < DecidingDigits)
+      Digits.push_back(Ch);
+    else
+      CutNonzero = CutNonzero || Ch != '0';
+  }
+  if (Digits.empty())
+    return Result + "0";
+  if (CutNonzero)
+    Digits.push_back('1');
+  return Result + "0." + Digits + "e" + std::to_string(Power);
+}
+
 // What TextToExtended must give for Text: Value empty when it must fail.
+// Under MinGW strtold reads the bounded text instead of the whole one (see
+// BoundedCText; the conversions test checks the two agree where both are
+// quick).
 inline TExtendedOpinion ExpectedExtended(std::string_view Text, std::string_view Sep)
 {
   const auto C = FloatCText(Text, Sep);
   if (!C)
     return {};
-  char* End = nullptr;
-  const long double Value = std::strtold(C->c_str(), &End);
-  if (*End != '\0')
-    return {};
-  return LongDoubleToExtended(Value);
+#ifdef __MINGW32__
+  return StrtoldOpinion(BoundedCText(*C));
+#else
+  return StrtoldOpinion(*C);
+#endif
 }
 
 // An extended value rounded to a double, by the x87 unit where there is one.

@@ -1,8 +1,10 @@
 #include "platform/Conversions.h"
 #include "platform/DecimalSeparator.h"
 #include "tests/platform/ConversionTestSupport.h"
+#ifndef _WIN32
 #include "tests/support/LocalePathLeak.h"
 #include "tests/support/TestLocales.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -92,6 +94,10 @@ TEST_F(TDecimalSeparator, SetAcceptsOneCharacterThatCannotBeReadAsANumber)
     }
   }
 }
+
+// The regional settings of POSIX systems: the locale the environment names.
+// Windows keeps them elsewhere (windows/RegionalSeparatorTest.cpp).
+#ifndef _WIN32
 
 // Sets the variables that name the regional settings for one scope and puts
 // the old ones back afterwards.
@@ -204,5 +210,7 @@ TEST(RegionalSettings, NumericCategoryAloneDecides)
   setenv("LC_ALL", "C", 1);  // overrides every category
   EXPECT_EQ(RegionalDecimalSeparator(), ".");
 }
+
+#endif
 
 } // namespace

@@ -23,6 +23,20 @@ namespace {
 
 bool SameExtended(const TExtended& A, const TExtended& B) { return ExtendedTest::Same(A, B); }
 
+std::string ShowOpinion(const Reference::TExtendedOpinion& Opinion)
+{
+  return !Opinion.Known ? "cannot tell" : Opinion.Value ? ShowValue(*Opinion.Value) : "an overflow";
+}
+
+// strtold says the same of a C text and of the reference's bounded text of it.
+void ExpectSameOpinion(const std::string& C)
+{
+  const auto Whole = Reference::StrtoldOpinion(C);
+  const auto Bounded = Reference::StrtoldOpinion(Reference::BoundedCText(C));
+  EXPECT_TRUE(Whole.Known == Bounded.Known && Whole.Value == Bounded.Value)
+      << "the whole text: " << ShowOpinion(Whole) << "\n  the bounded one: " << ShowOpinion(Bounded);
+}
+
 constexpr bool Accepted = true;
 constexpr bool Fails = false;
 constexpr const char* EverySep = nullptr;
@@ -280,11 +294,9 @@ TEST(TextToExtended, DigitsFarDownTheTextStillRound)
   }
 }
 
-// 5^16446 x 10^-16446 = 2^-16446 is half the smallest denormal and has 11496
-// significant digits, about the most any rounding decision needs. The text
-// must be kept that far: cut shorter, "the midpoint plus a little" would read
-// as "below the midpoint" and give zero.
-TEST(TextToExtended, LongestMidpointRoundsCorrectly)
+// The digits of 5^16446, which written after 16446 - 11496 zeros and the
+// separator are 2^-16446 exactly.
+std::string DigitsOfTheLongestMidpoint()
 {
   // 5^16446 in base 10^9, least significant first.
   std::vector<std::uint64_t> Limbs{1};
@@ -311,6 +323,16 @@ TEST(TextToExtended, LongestMidpointRoundsCorrectly)
     std::snprintf(Buffer, sizeof Buffer, "%09llu", static_cast<unsigned long long>(*It));
     Digits += Buffer;
   }
+  return Digits;
+}
+
+// 5^16446 x 10^-16446 = 2^-16446 is half the smallest denormal and has 11496
+// significant digits, about the most any rounding decision needs. The text
+// must be kept that far: cut shorter, "the midpoint plus a little" would read
+// as "below the midpoint" and give zero.
+TEST(TextToExtended, LongestMidpointRoundsCorrectly)
+{
+  const std::string Digits = DigitsOfTheLongestMidpoint();
   ASSERT_EQ(Digits.size(), 11496u);
   const std::string Half = "0," + std::string(16446 - Digits.size(), '0') + Digits;
 
@@ -354,11 +376,51 @@ TEST(TextToExtended, MegabyteTexts)
   for (const auto& Row : Rows) {
     SCOPED_TRACE(Row.Name);
     const auto Expected = Reference::ExpectedExtended(Row.Text, ",");
+#ifndef __MINGW32__
+    // The reference MinGW's build takes, against the whole text.
+    ExpectSameOpinion(*Reference::FloatCText(Row.Text, ","));
+#endif
     if (!Expected.Known)
       continue;
     ASSERT_TRUE(Expected.Value.has_value());
     const TExtendedBits Value = ExtendedBits(TextToExtended(Row.Text, ","));
     EXPECT_EQ(Value, *Expected.Value) << "expected " << ShowValue(*Expected.Value) << "\n  actual " << ShowValue(Value);
+  }
+}
+
+// The bounded text of the reference (what MinGW's strtold reads, as its time
+// grows with the square of the digits) rounds as the whole one, where the cut
+// decides: texts some thousands of digits past it, short enough for any
+// strtold. Their powers stay within +-19999, beyond which MinGW's strtold
+// takes 19999 (the bounded texts go further only where the value overflows
+// or vanishes either way).
+TEST(ConversionReference, BoundedTextRoundsAsTheWholeOne)
+{
+  const std::string Midpoint = DigitsOfTheLongestMidpoint();
+  ASSERT_EQ(Midpoint.size(), 11496u);
+  const std::string Half = "0." + std::string(16446 - Midpoint.size(), '0') + Midpoint;
+  const std::string Past(Reference::DecidingDigits + 5000 - Midpoint.size(), '0');
+  std::mt19937 Random(20261224);
+  std::string RandomDigits(Reference::DecidingDigits + 5000, '0');
+  for (auto& C : RandomDigits)
+    C = static_cast<char>('1' + Random() % 9);
+  const struct {
+    const char* Name;
+    std::string C;
+  } Rows[] = {
+      {"the midpoint, zeros past the cut",        Half + Past},
+      {"the midpoint, a one past the cut",        Half + Past + "1"},
+      {"negative, a one past the cut",            "-" + Half + Past + "1"},
+      {"below the midpoint, nines past the cut",  Half.substr(0, Half.size() - 1) + "4" + std::string(Past.size(), '9')},
+      {"digits before the point past the cut",    RandomDigits.substr(0, Reference::DecidingDigits + 100) + ".5e-19990"},
+      {"leading zeros, then digits",              "000." + std::string(3000, '0') + RandomDigits},
+      {"a whole number past the cut",             "1" + std::string(Reference::DecidingDigits + 100, '0') + "e-19990"},
+      {"only zeros",                              "-000." + std::string(Reference::DecidingDigits + 100, '0')},
+  };
+  for (const auto& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    EXPECT_LE(Reference::BoundedCText(Row.C).size(), Reference::DecidingDigits + 20);
+    ExpectSameOpinion(Row.C);
   }
 }
 
