@@ -194,3 +194,22 @@ std::string DisplayText(std::string_view Message, const std::optional<Exception:
 
 std::string ErrorDisplayText(const Exception& Error) { return DisplayText(Error.Message(), Error.Quoted()); }
 std::string ErrorDisplayText(std::string_view Message) { return DisplayText(Message, std::nullopt); }
+
+bool ShowHandledError(const std::function<void(const Exception& Error)>& Show) noexcept
+{
+  try {
+    try {
+      throw;
+    } catch (const EAbort&) {
+    } catch (const Exception& Error) {
+      Show(Error);
+    } catch (const std::exception& Error) {
+      Show(Exception(Error.what()));
+    } catch (...) {
+      Show(Exception("Unknown error"));
+    }
+  } catch (...) {
+    return false;
+  }
+  return true;
+}

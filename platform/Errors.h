@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -126,3 +127,10 @@ inline constexpr std::size_t DisplayedMessageTail = 60;
 std::string ErrorDisplayText(const Exception& Error);
 // The same for a message that quotes no text of the user's.
 std::string ErrorDisplayText(std::string_view Message);
+
+// Call only from inside a catch handler: hands the error being handled to
+// Show as what the default error display shows: an Exception as it is, a
+// standard library error by its what(), anything else as "Unknown error";
+// EAbort is silent by design and shows nothing. Returns false when Show
+// itself failed (out of memory, say): the caller has no box left to tell.
+bool ShowHandledError(const std::function<void(const Exception& Error)>& Show) noexcept;

@@ -405,23 +405,8 @@ void TApplication::SetTitle(std::string Title) { TitleText = std::move(Title); }
 
 void TApplication::HandleException(TObject*) noexcept
 {
-  try {
-    try {
-      throw;
-    } catch (const EAbort&) {
-      // silent by design
-    } catch (const Exception& Error) {
-      ShowException(Error);
-    } catch (const std::exception& Error) {
-      ShowException(Exception(Error.what()));
-    } catch (...) {
-      ShowException(Exception("Unknown error"));
-    }
-  } catch (...) {
-    // The display itself failed (out of memory, say): there is no one left
-    // to tell but the terminal.
-    std::cerr << TitleText << ": an error could not be shown\n";
-  }
+  if (!ShowHandledError([this](const Exception& Error) { ShowException(Error); }))
+    std::cerr << TitleText << ": an error could not be shown\n";  // the terminal is all that is left
 }
 
 namespace {

@@ -4,21 +4,6 @@
 #include <QAccessibleWidget>
 #include <QEvent>
 
-// ---- TPublishedTable -------------------------------------------------------
-
-TPublishedTable::TPublishedTable(std::string ClassName, std::initializer_list<TEntry> Entries)
-    : Class(std::move(ClassName)), Items(Entries)
-{
-}
-
-const TPublishedTable::TEntry* TPublishedTable::Find(const std::string& Name) const
-{
-  for (const TEntry& Entry : Items)
-    if (Entry.Name == Name)
-      return &Entry;
-  return nullptr;
-}
-
 // ---- TForm -----------------------------------------------------------------
 
 TForm::TForm(TComponent* Owner) : QWidget(nullptr), TComponent(Owner) {}

@@ -5,6 +5,7 @@
 // makes it.
 
 #include "platform/Classes.h"
+#include "platform/PublishedTable.h"
 
 #include <QWidget>
 
@@ -15,53 +16,10 @@
 
 class TForm;
 
-// What a form class lets its stored layout name: its component fields, which
-// the loader fills with the controls of the same name, and its handlers,
-// which events stored in the layout (a button's OnClick = "Button1Click")
-// are bound to. The class name also names the layout: ":/forms/<Class>.ui".
-class TPublishedTable {
-public:
-  struct TEntry {
-    std::string Name;
-    // Field: stores Control in the form's field; false when it has another class.
-    std::function<bool(TForm& Form, QObject* Control)> BindField;
-    // Method: the handler, bound to the form.
-    std::function<TNotifyEvent(TForm& Form)> BindMethod;
-  };
-
-  TPublishedTable(std::string ClassName, std::initializer_list<TEntry> Entries);
-
-  const std::string& ClassName() const noexcept { return Class; }
-  const std::vector<TEntry>& Entries() const noexcept { return Items; }
-  const TEntry* Find(const std::string& Name) const;
-
-private:
-  std::string Class;
-  std::vector<TEntry> Items;
-};
-
-template <class TFormClass, class TControlClass>
-TPublishedTable::TEntry Published(const char* Name, TControlClass* TFormClass::*Field)
-{
-  return {Name,
-          [Field](TForm& Form, QObject* Control) {
-            auto* Typed = dynamic_cast<TControlClass*>(Control);
-            if (!Typed)
-              return false;
-            static_cast<TFormClass&>(Form).*Field = Typed;
-            return true;
-          },
-          {}};
-}
-
-template <class TFormClass>
-TPublishedTable::TEntry Published(const char* Name, void (TFormClass::*Method)(TObject* Sender))
-{
-  return {Name, {}, [Method](TForm& Form) -> TNotifyEvent {
-            auto* Self = &static_cast<TFormClass&>(Form);
-            return [Self, Method](TObject* Sender) { (Self->*Method)(Sender); };
-          }};
-}
+// What a form class lets its stored layout name (platform/PublishedTable.h);
+// its class names the layout: ":/forms/<Class>.ui". The loader hands each
+// control over as the QObject Qt's own loader made.
+using TPublishedTable = TPublishedTableOf<TForm, QObject>;
 
 // A top-level window whose controls come from its stored layout. Its bounds
 // in the layout are outer bounds: the frame's top left corner goes to Left,

@@ -144,22 +144,9 @@ void TApplication::SetTitle(std::string Title) { TitleText = std::move(Title); }
 
 void TApplication::HandleException(TObject*) noexcept
 {
-  try {
-    try {
-      throw;
-    } catch (const EAbort&) {
-      // silent by design
-    } catch (const Exception& Error) {
-      ShowException(Error);
-    } catch (const std::exception& Error) {
-      ShowException(Exception(Error.what()));
-    } catch (...) {
-      ShowException(Exception("Unknown error"));
-    }
-  } catch (...) {
-    // The display itself failed (out of memory, say): there is no one left
-    // to tell.
-  }
+  // A display that failed leaves no one to tell: a window program has no
+  // terminal.
+  ShowHandledError([this](const Exception& Error) { ShowException(Error); });
 }
 
 void TApplication::ShowException(const Exception& Error)

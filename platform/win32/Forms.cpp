@@ -13,21 +13,6 @@
 #include <cwchar>
 #include <set>
 
-// ---- TPublishedTable -------------------------------------------------------
-
-TPublishedTable::TPublishedTable(std::string ClassName, std::initializer_list<TEntry> Entries)
-    : Class(std::move(ClassName)), Items(Entries)
-{
-}
-
-const TPublishedTable::TEntry* TPublishedTable::Find(const std::string& Name) const
-{
-  for (const TEntry& Entry : Items)
-    if (Entry.Name == Name)
-      return &Entry;
-  return nullptr;
-}
-
 // ---- the window procedure --------------------------------------------------
 
 struct TFormWindowProc {

@@ -12,6 +12,7 @@
 // decimal separator again; WM_DPICHANGED scales the layout anew.
 
 #include "platform/Classes.h"
+#include "platform/PublishedTable.h"
 #include "platform/win32/Controls.h"
 
 #include <functional>
@@ -24,54 +25,10 @@ struct tagMSG;
 class TForm;
 class TAccessibility;
 
-// What a form class lets its stored layout name: its component fields, which
-// the loader fills with the controls of the same name, and its handlers,
-// which events stored in the layout (a button's OnClick = "Button1Click")
-// are bound to. The class name also names the layout: the RCDATA resource
-// <Class> (TForm1), and the window class.
-class TPublishedTable {
-public:
-  struct TEntry {
-    std::string Name;
-    // Field: stores Control in the form's field; false when it has another class.
-    std::function<bool(TForm& Form, TControl* Control)> BindField;
-    // Method: the handler, bound to the form.
-    std::function<TNotifyEvent(TForm& Form)> BindMethod;
-  };
-
-  TPublishedTable(std::string ClassName, std::initializer_list<TEntry> Entries);
-
-  const std::string& ClassName() const noexcept { return Class; }
-  const std::vector<TEntry>& Entries() const noexcept { return Items; }
-  const TEntry* Find(const std::string& Name) const;
-
-private:
-  std::string Class;
-  std::vector<TEntry> Items;
-};
-
-template <class TFormClass, class TControlClass>
-TPublishedTable::TEntry Published(const char* Name, TControlClass* TFormClass::*Field)
-{
-  return {Name,
-          [Field](TForm& Form, TControl* Control) {
-            auto* Typed = dynamic_cast<TControlClass*>(Control);
-            if (!Typed)
-              return false;
-            static_cast<TFormClass&>(Form).*Field = Typed;
-            return true;
-          },
-          {}};
-}
-
-template <class TFormClass>
-TPublishedTable::TEntry Published(const char* Name, void (TFormClass::*Method)(TObject* Sender))
-{
-  return {Name, {}, [Method](TForm& Form) -> TNotifyEvent {
-            auto* Self = &static_cast<TFormClass&>(Form);
-            return [Self, Method](TObject* Sender) { (Self->*Method)(Sender); };
-          }};
-}
+// What a form class lets its stored layout name (platform/PublishedTable.h);
+// its class names the layout (the RCDATA resource <Class>) and the window
+// class. The loader hands each control over as the TControl it made.
+using TPublishedTable = TPublishedTableOf<TForm, TControl>;
 
 // A top-level window whose controls come from its stored layout. Its bounds
 // in the layout are outer bounds (frame included), in layout pixels; the

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -281,4 +284,42 @@ TEST(ErrorDisplayText, HeaderExamplesHold)
   }
   EXPECT_TRUE(InExamples) << "platform/Errors.h has no examples of the shown quoted text";
   EXPECT_GT(Checked, 0);
+}
+
+// What reaches the error display from a handler's error, whatever was thrown.
+TEST(ShowHandledError, ShowsWhatTheDefaultDisplayShows)
+{
+  struct TCase {
+    const char* Name;
+    std::function<void()> Raise;
+    std::optional<std::string> Shown;  // nothing: no box at all
+  };
+  const TCase Cases[] = {
+      {"a platform error, as it is",     [] { throw EConvertError::InvalidInteger("x"); }, "'x' is not a valid integer value"},
+      {"EAbort, silent",                 [] { throw EAbort(); },                           std::nullopt},
+      {"a standard error, by its what()", [] { throw std::runtime_error("disk full"); },   "disk full"},
+      {"anything else",                  [] { throw 42; },                                 "Unknown error"},
+  };
+  for (const TCase& Case : Cases) {
+    std::optional<std::string> Shown;
+    bool Told = false;
+    try {
+      Case.Raise();
+    } catch (...) {
+      Told = ShowHandledError([&](const Exception& Error) { Shown = Error.Message(); });
+    }
+    EXPECT_TRUE(Told) << Case.Name;
+    EXPECT_EQ(Shown, Case.Shown) << Case.Name;
+  }
+}
+
+TEST(ShowHandledError, DisplayThatFailsIsReportedNotThrown)
+{
+  bool Told = true;
+  try {
+    throw EConvertError::InvalidInteger("x");
+  } catch (...) {
+    Told = ShowHandledError([](const Exception&) { throw std::bad_alloc(); });
+  }
+  EXPECT_FALSE(Told);
 }
