@@ -151,8 +151,8 @@ def font(found, base, where):
     return result
 
 
-def font_record(spec):
-    return record("font", spec["face"], spec["height"], spec["color"], spec["charset"], spec["styles"])
+def font_record(font):
+    return record("font", font["face"], font["height"], font["color"], font["charset"], font["styles"])
 
 
 def bounds(found, where):

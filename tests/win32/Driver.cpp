@@ -20,6 +20,7 @@
 #include "tests/win32/WindowDriver.h"
 
 #include <windows.h>
+#include <shellapi.h>  // CommandLineToArgvW
 
 #include <cstdio>
 #include <string>
