@@ -1,8 +1,8 @@
 // The program: one window, Form1. Of its command line it answers --version
-// and --help without a window (platform/CommandLine.h) and ignores the rest.
+// and --help without a window (runtime/CommandLine.h) and ignores the rest.
 
-#include "platform/CommandLine.h"
-#include "platform/FormLibrary.h"
+#include "runtime/CommandLine.h"
+#include "forms/FormLibrary.h"
 #include "ui/Unit1.h"
 
 #include <iostream>

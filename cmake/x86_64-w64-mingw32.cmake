@@ -1,6 +1,6 @@
 # Cross build for 64-bit Windows with Debian's MinGW-w64 (the posix thread
 # model, for std::thread); the tests run under Wine, in the session of the
-# build folder's own prefix (tests/wine/wine-session start build/windows/wine
+# build folder's own prefix (tests/windows/wine/wine-session start build/windows/wine
 # before ctest, stop after; scripts/run-tests does both).
 #   cmake -S . -B build/windows --toolchain cmake/x86_64-w64-mingw32.cmake
 # Anything else the build finds (GoogleTest) must have been built for the
@@ -15,7 +15,7 @@ set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 cmake_path(ABSOLUTE_PATH CMAKE_CURRENT_LIST_DIR NORMALIZE OUTPUT_VARIABLE BreadSourceCMakeDir)
 cmake_path(GET BreadSourceCMakeDir PARENT_PATH BreadSourceDir)
 set(BREAD_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${BreadSourceDir}/tests/wine/in-wine ${BREAD_WINE_PREFIX})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${BreadSourceDir}/tests/windows/wine/in-wine ${BREAD_WINE_PREFIX})
 
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

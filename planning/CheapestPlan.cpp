@@ -1,10 +1,10 @@
 #include "planning/CheapestPlan.h"
 
 #include "planning/PlanSearch.h"
-#include "platform/Errors.h"
-#include "platform/ExtendedCore.h"
-#include "platform/FloatingPoint.h"
-#include "platform/LongWork.h"
+#include "text/Errors.h"
+#include "numbers/ExtendedCore.h"
+#include "numbers/FloatingPoint.h"
+#include "runtime/LongWork.h"
 
 #include <algorithm>
 #include <array>

@@ -34,7 +34,7 @@
 
 #include "planning/PortableTotals.h"
 #include "planning/TransportTask.h"
-#include "platform/Extended.h"
+#include "numbers/Extended.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -13,7 +13,7 @@
 // scratch with the same integer arithmetic as TPortableExtended.
 
 #include "planning/TransportTask.h"
-#include "platform/ExtendedCore.h"
+#include "numbers/ExtendedCore.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "ui/SolveCommand.h"
 
 #include "planning/CheapestPlan.h"
-#include "platform/Conversions.h"
-#include "platform/FloatingPoint.h"
-#include "platform/LongWork.h"
+#include "numbers/Conversions.h"
+#include "numbers/FloatingPoint.h"
+#include "runtime/LongWork.h"
 
 #include <cstdint>
 #include <exception>

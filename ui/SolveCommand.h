@@ -12,7 +12,7 @@
 // a stand-in.
 
 #include "planning/TransportTask.h"
-#include "platform/Errors.h"
+#include "text/Errors.h"
 
 #include <optional>
 #include <string>

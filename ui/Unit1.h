@@ -14,7 +14,7 @@
 //
 //   Form1: the one TForm1, made by Application->CreateForm in main.
 
-#include "platform/FormLibrary.h"
+#include "forms/FormLibrary.h"
 #include "ui/SolveCommand.h"
 
 #include <string>

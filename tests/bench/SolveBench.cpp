@@ -22,7 +22,7 @@
 #include "ui/SolveCommand.h"
 
 #include "planning/CheapestPlan.h"
-#include "platform/DecimalSeparator.h"
+#include "numbers/DecimalSeparator.h"
 #include "tests/planning/CheapestPlanCases.h"
 
 #include <benchmark/benchmark.h>

@@ -7,9 +7,9 @@
 
 #include "planning/CheapestPlan.h"
 #include "planning/PlanSearch.h"
-#include "platform/Errors.h"
-#include "platform/Extended.h"
-#include "tests/platform/ExtendedTestSupport.h"
+#include "text/Errors.h"
+#include "numbers/Extended.h"
+#include "tests/numbers/ExtendedTestSupport.h"
 
 #include <bit>
 #include <cmath>

@@ -4,10 +4,10 @@
 // TextToDouble must read it back as strtold reads those 15 digits (rounded
 // to extended, then to double).
 
-#include "platform/Conversions.h"
-#include "platform/Errors.h"
+#include "numbers/Conversions.h"
+#include "text/Errors.h"
 #include "tests/fuzz/FuzzSeparators.h"
-#include "tests/platform/ConversionReference.h"
+#include "tests/numbers/ConversionReference.h"
 
 #include <cmath>
 #include <cstdio>

@@ -2,11 +2,11 @@
 // or not, against strtold on the same number rewritten as a C text (see
 // ConversionReference.h); then the same for the store into a double.
 
-#include "platform/Conversions.h"
-#include "platform/Errors.h"
+#include "numbers/Conversions.h"
+#include "text/Errors.h"
 #include "tests/fuzz/FuzzSeparators.h"
-#include "tests/platform/ConversionReference.h"
-#include "tests/platform/ExtendedTestSupport.h"
+#include "tests/numbers/ConversionReference.h"
+#include "tests/numbers/ExtendedTestSupport.h"
 
 #include <cmath>
 #include <cstdio>

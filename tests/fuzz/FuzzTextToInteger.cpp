@@ -2,10 +2,10 @@
 // std::from_chars; an accepted value must also survive IntegerToText, and a
 // refused one must give an error box whose text nothing in it can disguise.
 
-#include "platform/Conversions.h"
-#include "platform/Errors.h"
-#include "platform/Unicode.h"
-#include "platform/Utf8.h"
+#include "numbers/Conversions.h"
+#include "text/Errors.h"
+#include "text/Unicode.h"
+#include "text/Utf8.h"
 
 #include <charconv>
 #include <cstdint>

@@ -17,7 +17,7 @@
 
 #include "planning/CheapestPlan.h"
 #include "planning/PlanSearch.h"
-#include "platform/Errors.h"
+#include "text/Errors.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 // FindCheapestPlan against keeping the cheapest of SearchPlans' reports.
 
 #include "planning/CheapestPlan.h"
-#include "platform/LongWork.h"
+#include "runtime/LongWork.h"
 #include "tests/planning/CheapestPlanCases.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "planning/PlanSearch.h"
-#include "platform/Errors.h"
+#include "text/Errors.h"
 #include "tests/planning/PlanTestSupport.h"
 
 #include <gtest/gtest.h>

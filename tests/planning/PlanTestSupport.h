@@ -3,8 +3,8 @@
 // costs, and costs as failure messages show them.
 
 #include "planning/TransportTask.h"
-#include "platform/Errors.h"
-#include "platform/Extended.h"
+#include "text/Errors.h"
+#include "numbers/Extended.h"
 
 #include <bit>
 #include <cmath>

@@ -3,8 +3,8 @@
 
 #include "ui/SolveCommand.h"
 
-#include "platform/DecimalSeparator.h"
-#include "platform/LongWork.h"
+#include "numbers/DecimalSeparator.h"
+#include "runtime/LongWork.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 // ctest runs it twice: with the machine's fonts, and with a fontconfig that
 // knows no font at all, where only the face the program carries can be drawn.
 
-#include "platform/qt/FormLoader.h"
-#include "tests/platform/qt/QtTestSupport.h"
+#include "forms/qt/FormLoader.h"
+#include "tests/forms/qt/QtTestSupport.h"
 #include "ui/Unit1.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -10,9 +10,9 @@
 //   anything else   nothing: the program starts, or fails to, as it is
 // StartUpTest runs it in a child process with the environment pinned.
 
-#include "platform/DecimalSeparator.h"
-#include "platform/Errors.h"
-#include "tests/platform/qt/QtTestSupport.h"
+#include "numbers/DecimalSeparator.h"
+#include "text/Errors.h"
+#include "tests/forms/qt/QtTestSupport.h"
 #include "tests/support/LocalePathLeak.h"
 
 #include <QCoreApplication>

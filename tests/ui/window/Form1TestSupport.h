@@ -4,7 +4,7 @@
 // AnswerLabels, so that which control stands for which field is written in
 // Unit1 alone.
 
-#include "tests/platform/qt/QtTestSupport.h"
+#include "tests/forms/qt/QtTestSupport.h"
 #include "ui/Unit1.h"
 
 #include <QTest>

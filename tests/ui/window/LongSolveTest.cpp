@@ -7,9 +7,9 @@
 // machine and a close has more than one thread to stop.
 
 #include "planning/CheapestPlan.h"
-#include "platform/DecimalSeparator.h"
-#include "platform/LongWork.h"
-#include "platform/qt/WindowLongWork.h"
+#include "numbers/DecimalSeparator.h"
+#include "runtime/LongWork.h"
+#include "forms/qt/WindowLongWork.h"
 #include "tests/ui/window/Form1TestSupport.h"
 
 #include <QTest>

@@ -4,8 +4,8 @@
 // The solve is held for as long as each test needs (THeldSolve), whatever the
 // speed of the search.
 
-#include "platform/LongWork.h"
-#include "platform/qt/WindowLongWork.h"
+#include "runtime/LongWork.h"
+#include "forms/qt/WindowLongWork.h"
 #include "tests/ui/window/Form1TestSupport.h"
 
 #include <QAccessible>

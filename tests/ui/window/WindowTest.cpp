@@ -2,7 +2,7 @@
 // Application->CreateForm as main() makes it, driven by real key presses and
 // clicks on the offscreen platform.
 
-#include "platform/DecimalSeparator.h"
+#include "numbers/DecimalSeparator.h"
 #include "tests/support/StoredLayout.h"
 #include "tests/ui/window/Form1TestSupport.h"
 
