@@ -1,6 +1,7 @@
 #include "numbers/Conversions.h"
 #include "numbers/DecimalSeparator.h"
 #include "numbers/DecimalToExtended.h"
+#include "numbers/FloatingPoint.h"
 #include "text/Errors.h"
 
 #include <array>
@@ -95,8 +96,11 @@ std::int32_t TextToInteger(std::string_view Text)
   return Negative ? static_cast<std::int32_t>(0u - Value) : static_cast<std::int32_t>(Value);
 }
 
+// Each conversion that computes in extended precision sets the x87 unit up
+// itself (numbers/FloatingPoint.h), on whatever thread it runs.
 TExtended TextToExtended(std::string_view Text, std::string_view Sep)
 {
+  SetUpFloatingPoint();
   const std::size_t Size = Text.size();
   std::size_t I = SkipSpaces(Text, 0);
 
@@ -216,6 +220,7 @@ constexpr std::uint64_t TenTo18 = 1000000000000000000ull;
 
 std::string FloatToText(double Value, std::string_view Sep)
 {
+  SetUpFloatingPoint();
   if (std::isnan(Value))
     return "NAN";
   if (std::isinf(Value))

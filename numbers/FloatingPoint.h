@@ -7,9 +7,10 @@
 // A thread does not inherit the set-up from the one that made it, and systems
 // start their threads differently: Linux at 64-bit precision, Windows at
 // 53-bit (where a long double sum is rounded as a double's would be). So the
-// program sets it itself, at start, before each solve and first thing in
-// every thread that computes totals, rather than leaving it to whatever the
-// C runtime or the system did.
+// code that computes in extended precision sets it itself, on every thread
+// it runs on, rather than leaving it to whatever the C runtime, the system
+// or a caller did: the conversions (numbers/Conversions.h), the search and
+// the cheapest-plan finder with each of its helper threads (planning/).
 //
 // Where long double is not the x87 format there is nothing to set and
 // SetUpFloatingPoint does nothing.

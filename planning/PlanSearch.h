@@ -35,6 +35,7 @@
 #include "planning/PortableTotals.h"
 #include "planning/TransportTask.h"
 #include "numbers/Extended.h"
+#include "numbers/FloatingPoint.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -265,6 +266,9 @@ void SearchPlansWith(const TTransportTask& Task, TReportStep&& ReportPlan)
 template <class TReportStep>
 void SearchPlanRange(const TTransportTask& Task, TAmount11Range Range, TReportStep&& ReportPlan)
 {
+  // The totals are exact only under the program's x87 set-up, whatever the
+  // thread's start or a library left there: each search makes it itself.
+  SetUpFloatingPoint();
   PlanSearchDetail::SearchPlansWith<PlanSearchDetail::TBlockTotals>(Task, Range, ReportPlan);
 }
 

@@ -1,6 +1,7 @@
 // The program's own x87 set-up, from the state a Windows thread starts in
 // (53-bit precision) and from a rounding mode some library left behind.
 
+#include "numbers/Conversions.h"
 #include "numbers/Extended.h"
 #include "numbers/FloatingPoint.h"
 
@@ -51,6 +52,30 @@ TEST(FloatingPointSetUp, SetsFullPrecisionAndNearestFromAThreadsStart)
       EXPECT_EQ(One - Half, 1.0L) << Case.Name;
     }).join();
   }
+#endif
+}
+
+// The conversions that compute in extended precision set the unit up
+// themselves, on whatever thread they run: no caller has to.
+TEST(FloatingPointSetUp, MadeByTheConversionsThemselves)
+{
+#if !BREAD_X87_LONG_DOUBLE
+  GTEST_SKIP() << "no x87 unit here";
+#else
+  const struct {
+    const char* Name;
+    void (*Convert)();
+  } Cases[] = {
+      {"TextToExtended", [] { (void)TextToExtended("0.1", "."); }},
+      {"TextToDouble", [] { (void)TextToDouble("0.1", "."); }},
+      {"FloatToText", [] { (void)FloatToText(1.0 / 3.0, "."); }},
+  };
+  for (const auto& Case : Cases)
+    std::thread([&] {
+      LoadControlWord(0x027F);  // as a Windows thread starts
+      Case.Convert();
+      EXPECT_EQ(FloatingPointControlWord(), ExtendedControlWord) << Case.Name;
+    }).join();
 #endif
 }
 
