@@ -251,9 +251,17 @@ TEST_F(TWin32Form1, CloseMidSolveAsksTheSearchToStop)
   const std::jthread Closer([&](std::stop_token Stop) {
     while (!Stop.stop_requested() && !LongWorkRunning())
       std::this_thread::sleep_for(1ms);
-    if (!Stop.stop_requested()) {
+    if (Stop.stop_requested())
+      return;
+    PostMessageW(Window, WM_CLOSE, 0, 0);
+    Closed = true;
+    // A close the window lost would leave the loop running: once the search
+    // is over, the window is closed again, so that the test ends and fails.
+    while (!Stop.stop_requested() && LongWorkRunning())
+      std::this_thread::sleep_for(1ms);
+    for (int Again = 0; Again < 100 && !Stop.stop_requested() && IsWindow(Window); ++Again) {
       PostMessageW(Window, WM_CLOSE, 0, 0);
-      Closed = true;
+      std::this_thread::sleep_for(100ms);
     }
   });
   const auto Start = std::chrono::steady_clock::now();

@@ -460,7 +460,7 @@ struct TStoppableClick {
   {
     Form.OnClick = [this] {
       RunLongWork([this] {
-        const auto Until = std::chrono::steady_clock::now() + 60s;
+        const auto Until = std::chrono::steady_clock::now() + 20s;
         while (!LongWorkStopRequested() && std::chrono::steady_clock::now() < Until)
           std::this_thread::sleep_for(1ms);
         Stopped = LongWorkStopRequested();
@@ -507,9 +507,9 @@ TEST_F(TWin32Forms, CloseDuringLongWorkAsksItToStop)
     }
   };
   const std::jthread Closer = PostWhileLongWorkRuns(Win32Window(*Made), WM_CLOSE);
-  ASSERT_TRUE(PumpUntil(90s, [&] { return Work.Ended.load(); })) << "the work never ended";
+  ASSERT_TRUE(PumpUntil(60s, [&] { return Work.Ended.load(); })) << "the work never ended";
   EXPECT_TRUE(Work.Stopped) << "the close did not ask the work to stop";
-  EXPECT_TRUE(PumpUntil(30s, [&] { return !Win32Window(*Made); })) << "the window did not close after the command";
+  EXPECT_TRUE(PumpUntil(10s, [&] { return !Win32Window(*Made); })) << "the window did not close after the command";
   EXPECT_TRUE(WindowAfterWork) << "the window went while the command ran";
   EXPECT_EQ(Made->Clicks, 1);
 }
@@ -531,7 +531,7 @@ TEST_F(TWin32Forms, QuitDuringLongWorkStopsItAndWaitsForTheCommand)
   // The main loop's turn: it takes the click, and then the quit given back.
   bool Quit = false;
   WPARAM Code = 0;
-  const auto Until = std::chrono::steady_clock::now() + 90s;
+  const auto Until = std::chrono::steady_clock::now() + 60s;
   while (!Quit && std::chrono::steady_clock::now() < Until) {
     MSG Message;
     while (PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) {
