@@ -5,7 +5,9 @@
 // The cost sets are typical of what a user types, and each takes another
 // path: a clear slope (5 1 1 5; 0,1 0,7 0,3 0,2), every total equal exactly
 // (1,5 on every route), and no slope, with totals that differ only by
-// rounding (0,1 on every route), which needs every plan looked at.
+// rounding (0,1 on every route, every total one double, found at once; 0,1
+// 0,2 0,3 0,4, a slope lost in the rounding, which needs every plan looked
+// at: the search's kernel, on the machine's cores).
 //
 // Times are wall-clock (the search may run on several threads); run pinned to
 // a few cores with taskset to see how it scales.
@@ -59,6 +61,7 @@ const TCostSet CostSets[] = {
     {"0,1;0,7;0,3;0,2", {"0,1", "0,7", "0,3", "0,2"}},
     {"1,5x4", {"1,5", "1,5", "1,5", "1,5"}},
     {"0,1x4", {"0,1", "0,1", "0,1", "0,1"}},
+    {"0,1;0,2;0,3;0,4", {"0,1", "0,2", "0,3", "0,4"}},
 };
 
 void WholeSolve(benchmark::State& State, const TCostSet& Set)

@@ -2,6 +2,7 @@
 // with the environment pinned: what the regional settings make of the
 // decimal separator and of Qt's own texts, and the start that fails.
 
+#include "numbers/Extended.h"
 #include "tests/support/TestLocales.h"
 
 #include <QCoreApplication>
@@ -175,7 +176,13 @@ private slots:
     QTest::addColumn<QString>("Locale");
     QTest::addColumn<QStringList>("Arguments");
     QTest::addColumn<QString>("Start");  // of the standard output
-    const QString Version = QStringLiteral("bread-transport " BREAD_VERSION "\n");
+    // With the arithmetic that runs: on x86 the x87 unit, which passes the
+    // check on a true one.
+#if BREAD_HARDWARE_EXTENDED
+    const QString Version = QStringLiteral("bread-transport " BREAD_VERSION " (x87)\n");
+#else
+    const QString Version = QStringLiteral("bread-transport " BREAD_VERSION " (portable arithmetic)\n");
+#endif
     const QString Usage = QStringLiteral("Usage: bread-transport [--help | --version]\n");
     QTest::newRow("--version")                 << "C.UTF-8"     << QStringList{"--version"} << Version;
     QTest::newRow("--version, Russian")        << "ru_RU.UTF-8" << QStringList{"--version"} << Version;
@@ -201,6 +208,23 @@ private slots:
                qPrintable(Run.Output));
     else
       QCOMPARE(Run.Output, Start);
+  }
+
+  // The program's test build whose x87 check fails from the start
+  // (tests/support/FailingX87CheckAtStart.cpp) says so: the portable
+  // arithmetic runs. Where there is no x87 check it always does.
+  void VersionNamesThePortableArithmeticWhereTheCheckFails()
+  {
+#if !BREAD_HARDWARE_EXTENDED
+    QSKIP("no x87 unit to check in this build");
+#else
+    const TRun Run = RunProbe(QStringLiteral("none"), QStringLiteral("C.UTF-8"), QString(),
+                              {"-QT_QPA_PLATFORM", "-DISPLAY", "-WAYLAND_DISPLAY"}, {"--version"},
+                              QCoreApplication::applicationDirPath() + QStringLiteral("/startup_probe_x87_check_failing"));
+    QCOMPARE(Run.Errors, QString());
+    QCOMPARE(Run.Status, 0);
+    QCOMPARE(Run.Output, QStringLiteral("bread-transport " BREAD_VERSION " (portable arithmetic)\n"));
+#endif
   }
 
   // Any other argument changes nothing: the window opens as without one.
