@@ -127,6 +127,11 @@ TEST_F(SolveCommand, ShownResults)
        {"2097152", "2147483646", "2147483647", "2097151", "0,1", "0", "0", "-0,1"},
        Shown(2097152, 0, 2145386495, 2097151, "0,0999999999999943")},
       {"a total written from 18 digits",   {"1", "0", "1", "0", "2,059806196244915", "0", "0", "0"}, Shown(1, 0, 0, 0, "2,05980619624492")},
+      // A slope lost in the rounding: every one of ten million plans looked
+      // at, by the search's kernel on every core.
+      {"every plan looked at",
+       {"10000000", "10000000", "10000000", "10000000", "0,1", "0,2", "0,3", "0,4"},
+       Shown(10000000, 0, 0, 10000000, "5000000")},
   };
   for (const TShowCase& Case : Cases) {
     TFakeControls Fresh;
