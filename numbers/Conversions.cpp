@@ -219,7 +219,7 @@ TPortableExtended NumberFromBits(const TExtendedBits& Bits, const TPortableExten
 {
   return TPortableExtended::FromBits(Bits);
 }
-#if BREAD_X87_LONG_DOUBLE
+#if BREAD_HARDWARE_EXTENDED
 long double NumberFromBits(const TExtendedBits& Bits, const long double*) { return X87FromBits(Bits); }
 #endif
 

@@ -10,7 +10,9 @@
 // at: the search's kernel, on the machine's cores).
 //
 // Times are wall-clock (the search may run on several threads); run pinned to
-// a few cores with taskset to see how it scales.
+// a few cores with taskset to see how it scales. Given --x87-check-fails
+// (tests/support/FailingX87Check.h) it times the portable path where the x87
+// unit would run: what a machine whose unit fails the check gets.
 //
 // The finder alone, at the same quantities, on tasks with no slope at all
 // (every exact total the same), where only rounding tells plans apart:
@@ -26,6 +28,7 @@
 #include "planning/CheapestPlan.h"
 #include "numbers/DecimalSeparator.h"
 #include "tests/planning/CheapestPlanCases.h"
+#include "tests/support/FailingX87Check.h"
 
 #include <benchmark/benchmark.h>
 
@@ -156,4 +159,13 @@ const int Registered = [] {
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int ArgumentCount, char** Arguments)
+{
+  TakeFailingX87CheckArgument(ArgumentCount, Arguments);
+  benchmark::Initialize(&ArgumentCount, Arguments);
+  if (benchmark::ReportUnrecognizedArguments(ArgumentCount, Arguments))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
