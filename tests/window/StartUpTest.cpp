@@ -210,21 +210,15 @@ private slots:
       QCOMPARE(Run.Output, Start);
   }
 
-  // The program's test build whose x87 check fails from the start
-  // (tests/support/FailingX87CheckAtStart.cpp) says so: the portable
-  // arithmetic runs. Where there is no x87 check it always does.
+  // With the x87 check failing from the start it says so: the portable
+  // arithmetic runs (where there is no x87 check it always does).
   void VersionNamesThePortableArithmeticWhereTheCheckFails()
   {
-#if !BREAD_HARDWARE_EXTENDED
-    QSKIP("no x87 unit to check in this build");
-#else
-    const TRun Run = RunProbe(QStringLiteral("none"), QStringLiteral("C.UTF-8"), QString(),
-                              {"-QT_QPA_PLATFORM", "-DISPLAY", "-WAYLAND_DISPLAY"}, {"--version"},
-                              QCoreApplication::applicationDirPath() + QStringLiteral("/startup_probe_x87_check_failing"));
+    const TRun Run = RunProbe(QStringLiteral("x87-check-fails"), QStringLiteral("C.UTF-8"), QString(),
+                              {"-QT_QPA_PLATFORM", "-DISPLAY", "-WAYLAND_DISPLAY"}, {"--version"});
     QCOMPARE(Run.Errors, QString());
     QCOMPARE(Run.Status, 0);
     QCOMPARE(Run.Output, QStringLiteral("bread-transport " BREAD_VERSION " (portable arithmetic)\n"));
-#endif
   }
 
   // Any other argument changes nothing: the window opens as without one.
