@@ -31,8 +31,6 @@
 // check fails, the conversions and the totals take the portable arithmetic
 // (numbers/PortableExtended.h), which gives the same bits in integers.
 
-#include <cstdint>
-
 // The x87 control word SetUpFloatingPoint sets: precision control 11
 // (64 bits), rounding control 00 (nearest), the six exception masks set.
 inline constexpr unsigned short ExtendedControlWord = 0x037F;
