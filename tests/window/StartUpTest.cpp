@@ -2,6 +2,7 @@
 // with the environment pinned: what the regional settings make of the
 // decimal separator and of Qt's own texts, and the start that fails.
 
+#include "numbers/Extended.h"
 #include "tests/support/TestLocales.h"
 
 #include <QCoreApplication>
@@ -175,7 +176,13 @@ private slots:
     QTest::addColumn<QString>("Locale");
     QTest::addColumn<QStringList>("Arguments");
     QTest::addColumn<QString>("Start");  // of the standard output
-    const QString Version = QStringLiteral("bread-transport " BREAD_VERSION "\n");
+    // With the arithmetic that runs: on x86 the x87 unit, which passes the
+    // check on a true one.
+#if BREAD_HARDWARE_EXTENDED
+    const QString Version = QStringLiteral("bread-transport " BREAD_VERSION " (x87)\n");
+#else
+    const QString Version = QStringLiteral("bread-transport " BREAD_VERSION " (portable arithmetic)\n");
+#endif
     const QString Usage = QStringLiteral("Usage: bread-transport [--help | --version]\n");
     QTest::newRow("--version")                 << "C.UTF-8"     << QStringList{"--version"} << Version;
     QTest::newRow("--version, Russian")        << "ru_RU.UTF-8" << QStringList{"--version"} << Version;
@@ -201,6 +208,17 @@ private slots:
                qPrintable(Run.Output));
     else
       QCOMPARE(Run.Output, Start);
+  }
+
+  // With the x87 check failing from the start it says so: the portable
+  // arithmetic runs (where there is no x87 check it always does).
+  void VersionNamesThePortableArithmeticWhereTheCheckFails()
+  {
+    const TRun Run = RunProbe(QStringLiteral("x87-check-fails"), QStringLiteral("C.UTF-8"), QString(),
+                              {"-QT_QPA_PLATFORM", "-DISPLAY", "-WAYLAND_DISPLAY"}, {"--version"});
+    QCOMPARE(Run.Errors, QString());
+    QCOMPARE(Run.Status, 0);
+    QCOMPARE(Run.Output, QStringLiteral("bread-transport " BREAD_VERSION " (portable arithmetic)\n"));
   }
 
   // Any other argument changes nothing: the window opens as without one.

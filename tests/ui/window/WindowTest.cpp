@@ -3,6 +3,7 @@
 // clicks on the offscreen platform.
 
 #include "numbers/DecimalSeparator.h"
+#include "tests/support/FailingX87Check.h"
 #include "tests/support/StoredLayout.h"
 #include "tests/ui/window/Form1TestSupport.h"
 
@@ -235,6 +236,17 @@ private slots:
     QTest::newRow("the first text read is the one reported")
         << QStringList{"a", "b", "c", "d", "e", "f", "g", "h"} << QStringList{}
         << QStringLiteral("'a' is not a valid integer value.");
+    // Captions that a 53-bit significand would change: in the sum, and in
+    // the writing of the total.
+    QTest::newRow("cancelling products")
+        << QStringList{"2147483647", "1", "2147483647", "1", "0.1", "1000", "1000", "-214748364.7"}
+        << QStringList{Q(Amount("2147483647")), Q(Amount("0")), Q(Amount("0")), Q(Amount("1")),
+                       Q(Cost("2.38360371440649E-8"))}
+        << QString();
+    QTest::newRow("a total written from 18 digits")
+        << QStringList{"1", "0", "1", "0", "2.059806196244915", "0", "0", "0"}
+        << QStringList{Q(Amount("1")), Q(Amount("0")), Q(Amount("0")), Q(Amount("0")), Q(Cost("2.05980619624492"))}
+        << QString();
   }
 
   void EntriesAndLabelsInReadingOrder()
@@ -501,6 +513,12 @@ private slots:
   }
 };
 
-int main(int ArgumentCount, char** Arguments) { return RunQtTests<TWindowTest>(ArgumentCount, Arguments); }
+// Run a second time with FailingX87CheckArgument: the same table on the
+// portable path.
+int main(int ArgumentCount, char** Arguments)
+{
+  TakeFailingX87CheckArgument(ArgumentCount, Arguments);
+  return RunQtTests<TWindowTest>(ArgumentCount, Arguments);
+}
 
 #include "WindowTest.moc"
