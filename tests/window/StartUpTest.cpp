@@ -2,6 +2,7 @@
 // with the environment pinned: what the regional settings make of the
 // decimal separator and of Qt's own texts, and the start that fails.
 
+#include "numbers/Extended.h"
 #include "tests/support/TestLocales.h"
 
 #include <QCoreApplication>
@@ -177,7 +178,13 @@ private slots:
     QTest::addColumn<QStringList>("Changes");
     QTest::addColumn<QStringList>("Arguments");
     QTest::addColumn<QString>("Output");
-    const QString Version = QStringLiteral("bread-transport " BREAD_VERSION "\n");
+    // With the arithmetic that runs: on x86 the x87 unit, which passes the
+    // check on a true one.
+#if BREAD_HARDWARE_EXTENDED
+    const QString Version = QStringLiteral("bread-transport " BREAD_VERSION " (x87)\n");
+#else
+    const QString Version = QStringLiteral("bread-transport " BREAD_VERSION " (portable arithmetic)\n");
+#endif
     const QString Help = QStringLiteral(
         "Usage: bread-transport [--help | --version]\n"
         "Opens the window of a school exercise in planning bread deliveries: two\n"
@@ -223,6 +230,17 @@ private slots:
     QCOMPARE(Run.Errors, QString());
     QCOMPARE(Run.Status, 0);
     QCOMPARE(Run.Output, Output);
+  }
+
+  // With the x87 check failing from the start it says so: the portable
+  // arithmetic runs (where there is no x87 check it always does).
+  void VersionNamesThePortableArithmeticWhereTheCheckFails()
+  {
+    const TRun Run = RunProbe(QStringLiteral("x87-check-fails"), QStringLiteral("C.UTF-8"), QString(),
+                              {"-QT_QPA_PLATFORM", "-DISPLAY", "-WAYLAND_DISPLAY"}, {"--version"});
+    QCOMPARE(Run.Errors, QString());
+    QCOMPARE(Run.Status, 0);
+    QCOMPARE(Run.Output, QStringLiteral("bread-transport " BREAD_VERSION " (portable arithmetic)\n"));
   }
 
   // Any other argument changes nothing: the window opens as without one.
