@@ -110,12 +110,11 @@ TExtended TextToExtended(std::string_view Text, std::string_view Sep)
 
 double TextToDouble(std::string_view Text, std::string_view Sep)
 {
+  SetUpFloatingPoint();
   const TExtendedBits Value = TextToExtendedBits(Text, Sep);
 #if BREAD_HARDWARE_EXTENDED
-  if (ArithmeticInUse() == TArithmetic::X87) {
-    SetUpFloatingPoint();
+  if (ArithmeticInUse() == TArithmetic::X87)
     return ExtendedToDouble(X87FromBits(Value));
-  }
 #endif
   return ExtendedToDouble(TPortableExtended::FromBits(Value));
 }
@@ -279,6 +278,7 @@ std::uint64_t EighteenDigits(double Magnitude, int& Exponent)
 
 std::string FloatToText(double Value, std::string_view Sep)
 {
+  SetUpFloatingPoint();
   if (std::isnan(Value))
     return "NAN";
   if (std::isinf(Value))
@@ -291,11 +291,8 @@ std::string FloatToText(double Value, std::string_view Sep)
 
   int Exponent = 0;
 #if BREAD_HARDWARE_EXTENDED
-  const bool X87 = ArithmeticInUse() == TArithmetic::X87;
-  if (X87)
-    SetUpFloatingPoint();
-  const std::uint64_t Digits =
-      X87 ? EighteenDigits<long double>(Magnitude, Exponent) : EighteenDigits<TPortableExtended>(Magnitude, Exponent);
+  const std::uint64_t Digits = ArithmeticInUse() == TArithmetic::X87 ? EighteenDigits<long double>(Magnitude, Exponent)
+                                                                     : EighteenDigits<TPortableExtended>(Magnitude, Exponent);
 #else
   const std::uint64_t Digits = EighteenDigits<TPortableExtended>(Magnitude, Exponent);
 #endif
