@@ -41,15 +41,24 @@ bool BusyCursorShown()
 class TLongSolveTest : public QObject {
   Q_OBJECT
 
-  // Counts the long works started while it lives.
+  // Counts the long works started while it lives, and sees how each ends:
+  // by EAbort after a stop was asked for (the work itself stopped), or not.
   struct TWorkCounter {
     int Started = 0;
+    int Stopped = 0;
     TLongWorkRunner Previous;
     TWorkCounter()
     {
       Previous = SetLongWorkRunner([this](const TLongWork& Work) {
         ++Started;
-        Previous(Work);
+        Previous([&] {
+          try {
+            Work();
+          } catch (const EAbort&) {
+            Stopped += LongWorkStopRequested();
+            throw;
+          }
+        });
       });
     }
     ~TWorkCounter() { SetLongWorkRunner(std::move(Previous)); }
@@ -119,6 +128,8 @@ private slots:
     QVERIFY_NO_BOX(Box);  // a stop is no error
     QVERIFY(RunningAtClose);
     QCOMPARE(Works.Started, 1);
+    // The search ended because the close asked it to stop, not by running out.
+    QCOMPARE(Works.Stopped, 1);
     QCOMPARE(Form1->Edit5->Text(), std::string("0.1"));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     // Stopped, not finished: a search that ran to its end shows its plan.
@@ -131,12 +142,14 @@ private slots:
     // As in the program: the click runs inside the application's event loop,
     // and closing the main window during the search ends that loop.
     EnterTask(RoundingTask(Longest));
+    TWorkCounter Works;
     QTimer::singleShot(0, QtPeer(Form1), [] { QTest::mouseClick(QtPeer(Form1->Button1), Qt::LeftButton); });
     TSteps Steps({{"the search to run", [] { return LongWorkRunning(); }, [] { QtPeer(Form1)->close(); }}},
                  [] { QCoreApplication::quit(); });
     QApplication::exec();
     QVERIFY2(Steps.Done(), qPrintable(Steps.Stuck()));
     // The loop ended with the search stopped, not after it had run to its end.
+    QCOMPARE(Works.Stopped, 1);
     QCOMPARE(Results(), TResultCaptions{});
     QVERIFY2(!LongWorkRunning(), "the runner still counts itself running after it returned");
   }

@@ -4,6 +4,7 @@
 // tests/support/window-behaviour.txt.
 
 #include "numbers/DecimalSeparator.h"
+#include "tests/support/FailingX87Check.h"
 #include "tests/support/StoredLayout.h"
 #include "tests/ui/window/Form1TestSupport.h"
 
@@ -543,6 +544,12 @@ private slots:
   }
 };
 
-int main(int ArgumentCount, char** Arguments) { return RunQtTests<TWindowTest>(ArgumentCount, Arguments); }
+// Run a second time with FailingX87CheckArgument: the same table on the
+// portable path.
+int main(int ArgumentCount, char** Arguments)
+{
+  TakeFailingX87CheckArgument(ArgumentCount, Arguments);
+  return RunQtTests<TWindowTest>(ArgumentCount, Arguments);
+}
 
 #include "WindowTest.moc"
