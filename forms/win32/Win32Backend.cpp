@@ -245,9 +245,3 @@ void TWin32Backend::RunPosted()
     Task();
   }
 }
-
-TBackend& WindowBackend()
-{
-  static TWin32Backend Backend;
-  return Backend;
-}

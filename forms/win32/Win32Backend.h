@@ -4,7 +4,8 @@
 // rule (the gate, the binder, the layout and its checks, the long work
 // runner, the error display's text).
 //
-//   Win32Backend        TWin32Backend, WindowBackend(): start (COM for the
+//   Win32Backend        TWin32Backend (WindowBackend() returns the program's,
+//        │              Win32BackendInstance.cpp): start (COM for the
 //        │              accessibility service, the common controls, the
 //        │              regional separator, the carried face), the message
 //        │              loop, MessageBoxW, the layouts (the .ui as the RCDATA
@@ -15,8 +16,8 @@
 //   Win32Fonts  Win32Accessibility  Win32Text
 //                       the carried face; Dynamic Annotation; UTF-8 <-> UTF-16
 //
-// The program's x87 set-up is not the backend's: the solve and the search
-// make it on every thread they compute on (numbers/FloatingPoint.h).
+// The program's x87 set-up is not the backend's: the conversions and the
+// search make it on every thread they compute on (numbers/FloatingPoint.h).
 
 #include "forms/Backend.h"
 
