@@ -163,7 +163,7 @@ constexpr TBlank Blanks[] = {
 };
 
 // PT Sans made fit for the EDIT control and renamed, as its licence asks of
-// a modified copy (forms/win32/Fonts.h).
+// a modified copy (forms/win32/Win32Fonts.h).
 constexpr const wchar_t* CarriedFamily = L"Form Sans";
 
 // The face the program carries, loaded into this process at the cell height
