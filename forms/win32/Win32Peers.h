@@ -206,7 +206,6 @@ public:
 
   HWND__* Handle() const noexcept { return Window; }
   TForm& Form() const noexcept { return Owner; }
-  const std::vector<TWin32ChildWindow*>& Children() const noexcept { return Windows; }
 
   // The form's DPI, a length of the layout at it, and the font of the layout
   // at it (made once, freed with the form or at a change of DPI).
