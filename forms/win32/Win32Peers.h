@@ -57,7 +57,7 @@ public:
   // for none (the system's own answer stands).
   const std::string& AnnotatedName() const noexcept { return NameSaid; }
   const std::string& AnnotatedDescription() const noexcept { return Description; }
-  // The label this control is the caption of (TLabelPeer::SetFocusControl).
+  // The label that is this control's caption (TLabelPeer::SetFocusControl).
   TWin32LabelPeer* CaptionLabel() const noexcept { return Caption; }
 
 protected:
