@@ -5,7 +5,7 @@
 
 #include "numbers/DecimalSeparator.h"
 #include "tests/support/FailingX87Check.h"
-#include "tests/support/StoredLayout.h"
+#include "tests/support/QtStoredLayout.h"
 #include "tests/ui/window/Form1TestSupport.h"
 
 #include <QSignalSpy>
@@ -35,9 +35,9 @@ std::vector<std::string> StatementLines()
   };
 }
 
-const TStoredLayout& Stored()
+const TQtStoredLayout& Stored()
 {
-  static const TStoredLayout Layout = ReadStoredLayout(QStringLiteral(":/forms/TForm1.ui")).value();
+  static const TQtStoredLayout Layout = ReadQtStoredLayout(QStringLiteral(":/forms/TForm1.ui")).value();
   return Layout;
 }
 
@@ -139,7 +139,7 @@ private slots:
     QCOMPARE(std::size_t(Live.size()), Stored().Controls.size());
     QCOMPARE(Behaviour().Controls.size(), Stored().Controls.size());
     for (std::size_t Index = 0; Index < Stored().Controls.size(); ++Index) {
-      const TStoredWidget& Want = Stored().Controls[Index];
+      const TQtStoredWidget& Want = Stored().Controls[Index];
       const TBehaviourControl& Told = Behaviour().Controls[Index];
       QWidget* Control = Live[int(Index)];
       const QString Where = QStringLiteral("%1 (control %2)").arg(Want.Name).arg(Index + 1);

@@ -22,7 +22,7 @@
 
 #include "numbers/Conversions.h"
 #include "tests/support/WindowBehaviour.h"
-#include "tests/windows/window/StoredLayout.h"
+#include "tests/support/StoredLayout.h"
 #include "tests/windows/window/WindowDriver.h"
 
 #include <oleacc.h>
