@@ -100,13 +100,17 @@ std::int32_t TextToInteger(std::string_view Text)
   return Negative ? static_cast<std::int32_t>(0u - Value) : static_cast<std::int32_t>(Value);
 }
 
+// Each conversion that computes in extended precision sets the x87 unit up
+// itself (numbers/FloatingPoint.h), on whatever thread it runs.
 TExtended TextToExtended(std::string_view Text, std::string_view Sep)
 {
+  SetUpFloatingPoint();
   return ExtendedFromBits(TextToExtendedBits(Text, Sep));
 }
 
 double TextToDouble(std::string_view Text, std::string_view Sep)
 {
+  SetUpFloatingPoint();
   const TExtendedBits Value = TextToExtendedBits(Text, Sep);
 #if BREAD_HARDWARE_EXTENDED
   if (ArithmeticInUse() == TArithmetic::X87)
@@ -274,6 +278,7 @@ std::uint64_t EighteenDigits(double Magnitude, int& Exponent)
 
 std::string FloatToText(double Value, std::string_view Sep)
 {
+  SetUpFloatingPoint();
   if (std::isnan(Value))
     return "NAN";
   if (std::isinf(Value))

@@ -2,8 +2,8 @@
 // The floating-point set-up the totals are computed in, and the check that
 // the x87 unit really is one.
 //
-//   SetUpFloatingPoint        the x87 set-up, at start, before each solve and
-//                             first thing in every thread that computes totals
+//   SetUpFloatingPoint        the x87 set-up, made by the code that computes
+//                             in extended precision, on every thread it runs on
 //   KeepsExtendedSignificand  the probes of the check, each on any arithmetic
 //   KeepsExtendedRange
 //   X87UnitIsExact            the check: both probes on the x87 unit, under
@@ -18,8 +18,11 @@
 // it. A thread does not inherit the set-up from the one that made it, and
 // systems start their threads differently: Linux at 64-bit precision,
 // Windows at 53-bit (where a long double sum is rounded as a double's would
-// be). So the program sets it itself rather than leaving it to whatever the
-// C runtime or the system did. Where long double is not the x87 format there
+// be). So the code that computes in extended precision sets it itself, on
+// every thread it runs on, rather than leaving it to whatever the C runtime,
+// the system or a caller did: the conversions (numbers/Conversions.h), the
+// search and the cheapest-plan finder with each of its helper threads
+// (planning/). Where long double is not the x87 format there
 // is nothing to set and SetUpFloatingPoint does nothing.
 //
 // The check: an x86 emulator (the x64 emulation of Windows on ARM, by

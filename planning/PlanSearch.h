@@ -284,6 +284,9 @@ void SearchPlansWith(const TTransportTask& Task, TReportStep&& ReportPlan)
 template <class TReportStep>
 void SearchPlanRange(const TTransportTask& Task, TAmount11Range Range, TReportStep&& ReportPlan)
 {
+  // The totals are exact only under the program's x87 set-up, whatever the
+  // thread's start or a library left there: each search makes it itself.
+  SetUpFloatingPoint();
 #if BREAD_HARDWARE_EXTENDED
   if (ArithmeticInUse() == TArithmetic::X87) [[likely]] {
     PlanSearchDetail::SearchPlansWith<PlanSearchDetail::TX87Totals>(Task, Range, ReportPlan);

@@ -3,6 +3,7 @@
 // start-up check of the unit, probe by probe, on the unit at each precision
 // and on the arithmetics it stands for; and which arithmetic a thread gets.
 
+#include "numbers/Conversions.h"
 #include "numbers/Extended.h"
 #include "numbers/FloatingPoint.h"
 #include "tests/support/FailingX87Check.h"
@@ -59,6 +60,30 @@ TEST(FloatingPointSetUp, SetsFullPrecisionAndNearestFromAThreadsStart)
       EXPECT_EQ(One - Half, 1.0L) << Case.Name;
     }).join();
   }
+#endif
+}
+
+// The conversions that compute in extended precision set the unit up
+// themselves, on whatever thread they run: no caller has to.
+TEST(FloatingPointSetUp, MadeByTheConversionsThemselves)
+{
+#if !BREAD_X87_LONG_DOUBLE
+  GTEST_SKIP() << "no x87 unit here";
+#else
+  const struct {
+    const char* Name;
+    void (*Convert)();
+  } Cases[] = {
+      {"TextToExtended", [] { (void)TextToExtended("0.1", "."); }},
+      {"TextToDouble", [] { (void)TextToDouble("0.1", "."); }},
+      {"FloatToText", [] { (void)FloatToText(1.0 / 3.0, "."); }},
+  };
+  for (const auto& Case : Cases)
+    std::thread([&] {
+      LoadControlWord(0x027F);  // as a Windows thread starts
+      Case.Convert();
+      EXPECT_EQ(FloatingPointControlWord(), ExtendedControlWord) << Case.Name;
+    }).join();
 #endif
 }
 

@@ -49,9 +49,9 @@ void Report()
   std::snprintf(Number, sizeof Number, "%.1f", 1.5);
   std::cout << "c-number=" << Number << '\n';
   TForm* Main = Application->MainForm();
-  std::cout << "main-form=" << (Main && Main->isVisible() ? Main->Caption() : "none") << std::endl;
+  std::cout << "main-form=" << (Main && Main->Visible() ? Main->Caption() : "none") << std::endl;
   if (Main)
-    Main->close();
+    Main->Close();
 }
 
 void ReportTheBoxAndCloseIt()
