@@ -140,10 +140,10 @@ public:
     for (int I = 0; I < HeadDepth; ++I)
       Shown.append(CloseIsolation);
     // The mark stands on its own, a space either side: a box breaks its
-    // lines at spaces, and a head of digits too long for one line runs past
-    // the box's edge (Qt cuts it off there) or is broken anywhere (Windows).
-    // Glued to the digits, the mark went wherever they did, past the edge
-    // or to a line's end, and the box seemed to hold two shorter numbers.
+    // lines at spaces, and a head of digits is one word, too long for a
+    // line, which Qt's box cuts off at its edge. Glued to the digits, the
+    // mark went with them past the edge, and the box seemed to hold two
+    // shorter numbers; on its own it starts the next line.
     Shown.append(" ").append(Ellipsis).append(" ");
     for (int I = 0; I < TailDepth; ++I)
       Shown.append(OpenIsolation);
