@@ -5,7 +5,8 @@
 // The program is a window; what a Debian program answers anyway it answers
 // on standard output before any window system is asked for:
 //   --version  "bread-transport <version>"
-//   --help     what the program is, and these two options
+//   --help     what the program is, these two options, and the manual page
+//              where there is one (not on Windows)
 // Any other argument is ignored, and the window opens as without one.
 
 #include <optional>
