@@ -2,44 +2,15 @@
 // --help names the manual page only where the program comes with one.
 
 #include "runtime/CommandLine.h"
+#include "tests/runtime/ScopedVariable.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Sets (or, for nullptr, removes) an environment variable until it ends.
-class TScopedVariable {
-public:
-  TScopedVariable(const char* Name, const char* Value) : Name(Name)
-  {
-    if (const char* Old = std::getenv(Name))
-      Previous = Old;
-    Set(Value);
-  }
-  ~TScopedVariable() { Set(Previous ? Previous->c_str() : nullptr); }
-  TScopedVariable(const TScopedVariable&) = delete;
-  TScopedVariable& operator=(const TScopedVariable&) = delete;
-
-private:
-  void Set(const char* Value)
-  {
-#ifdef _WIN32
-    _putenv_s(Name.c_str(), Value ? Value : "");
-#else
-    if (Value)
-      setenv(Name.c_str(), Value, 1);
-    else
-      unsetenv(Name.c_str());
-#endif
-  }
-  std::string Name;
-  std::optional<std::string> Previous;
-};
 
 std::optional<std::string> Answer(std::vector<const char*> Arguments)
 {
