@@ -109,6 +109,21 @@ class StoredLayoutTest(unittest.TestCase):
         self.assertEqual(memo["linepitch"], ["linepitch", "24"])
         self.assertEqual(memo["textorigin"], ["textorigin", "3", "8"])
 
+    def test_memo_holds_its_lines_and_ends_above_the_next_caption(self):
+        by_name = {name: recs for name, _, recs in self.controls}
+        memo = {record[0]: record for record in by_name["Memo1"]}
+        top, height = int(memo["bounds"][2]), int(memo["bounds"][4])
+        lines = sum(1 for record in by_name["Memo1"] if record[0] == "line")
+        text_top = int(memo["textorigin"][2])
+        pitch = int(memo["linepitch"][1])
+        # The last line's box inside the memo, with as much below it as the
+        # text has above it (that space takes the frame, and the descenders
+        # of a face whose cell is taller than the pitch).
+        self.assertGreaterEqual(height, text_top + lines * pitch + text_top)
+        self.assertEqual(memo["bounds"], ["bounds", "64", "16", "449", "184"])
+        label11 = next(record for record in by_name["Label11"] if record[0] == "bounds")
+        self.assertLessEqual(top + height, int(label11[2]))
+
     def test_texts_names_buddies_and_handler(self):
         by_name = {name: recs for name, _, recs in self.controls}
         self.assertIn(["text", "Со второго склада в первую школу перевезут: "], by_name["Label3"])
