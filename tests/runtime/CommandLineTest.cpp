@@ -1,6 +1,7 @@
 // What the command line answers without a window, whole, in both languages:
 // --help names the manual page only where the program comes with one.
 
+#include "numbers/Extended.h"
 #include "runtime/CommandLine.h"
 #include "tests/runtime/ScopedVariable.h"
 
@@ -17,6 +18,14 @@ std::optional<std::string> Answer(std::vector<const char*> Arguments)
   Arguments.insert(Arguments.begin(), "bread-transport");
   return CommandLineAnswer(static_cast<int>(Arguments.size()), Arguments.data());
 }
+
+// The version with the arithmetic that runs: on x86 the x87 unit, which a
+// true one passes the start-up check of.
+#if BREAD_HARDWARE_EXTENDED
+const char* const VersionLine = "bread-transport " BREAD_VERSION " (x87)\n";
+#else
+const char* const VersionLine = "bread-transport " BREAD_VERSION " (portable arithmetic)\n";
+#endif
 
 #ifdef _WIN32
 // Windows has no man: the last line ends where the manual was named.
@@ -65,8 +74,8 @@ TEST(CommandLineAnswer, HelpWhole)
 TEST(CommandLineAnswer, VersionOrNothing)
 {
   const TScopedVariable Language("LC_ALL", "ru_RU.UTF-8");
-  EXPECT_EQ(Answer({"--version"}), "bread-transport " BREAD_VERSION "\n");
-  EXPECT_EQ(Answer({"--version", "--help"}), "bread-transport " BREAD_VERSION "\n");
+  EXPECT_EQ(Answer({"--version"}), VersionLine);
+  EXPECT_EQ(Answer({"--version", "--help"}), VersionLine);
   EXPECT_EQ(Answer({}), std::nullopt);
   EXPECT_EQ(Answer({"--frobnicate", "-version", "task.txt"}), std::nullopt);
 }

@@ -213,13 +213,14 @@ private slots:
   void MemoShowsAllSevenLines()
   {
     TMemo* Memo = Form1->Memo1;
+    TQtMemo* Peer = QtPeer(Memo);
     QCOMPARE(Memo->Lines(), StatementLines());
-    QCOMPARE(Memo->verticalScrollBar()->value(), 0);
-    const QRect Viewport = Memo->viewport()->geometry();  // in the memo's coordinates
-    const QFontMetrics Metrics(Memo->font());
+    QCOMPARE(Peer->verticalScrollBar()->value(), 0);
+    const QRect Viewport = Peer->viewport()->geometry();  // in the memo's coordinates
+    const QFontMetrics Metrics(Peer->font());
     for (int Line = 0; Line < int(StatementLines().size()); ++Line) {
       const int Top = Memo->LineTop(Line);
-      const QTextLine Laid = Memo->document()->findBlockByNumber(Line).layout()->lineAt(0);
+      const QTextLine Laid = Peer->document()->findBlockByNumber(Line).layout()->lineAt(0);
       // Where the glyphs' descenders end, in the memo's coordinates.
       const int InkBottom = Top + qCeil(Laid.ascent() + Metrics.descent());
       qInfo("line %d: top %d, box bottom %d, ink bottom %d; viewport %d..%d", Line + 1, Top,
@@ -232,7 +233,7 @@ private slots:
                qPrintable(QStringLiteral("line %1's descenders end at %2, below the viewport (%3)")
                               .arg(Line + 1).arg(InkBottom).arg(Viewport.bottom() + 1)));
     }
-    QVERIFY(Memo->geometry().bottom() < Form1->Label11->y());
+    QVERIFY(Peer->geometry().bottom() < QtPeer(Form1->Label11)->y());
   }
 
   void TabOrderByTabPresses()
