@@ -8,8 +8,13 @@
 #include "tests/support/QtStoredLayout.h"
 #include "tests/ui/window/Form1TestSupport.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QtMath>
 
 #include <algorithm>
 #include <string>
@@ -200,6 +205,35 @@ private slots:
                qPrintable(QStringLiteral("%1 starts at %2, at no line of the memo").arg(Edit->objectName()).arg(Edit->y())));
     }
     QCOMPARE(OverMemo, 4);
+  }
+
+  // Right after start-up the memo shows all seven statement lines: each
+  // line's box, from its top one pitch down, inside the memo's viewport, the
+  // text not scrolled, and the memo still clear of the first caption below.
+  void MemoShowsAllSevenLines()
+  {
+    TMemo* Memo = Form1->Memo1;
+    TQtMemo* Peer = QtPeer(Memo);
+    QCOMPARE(Memo->Lines(), StatementLines());
+    QCOMPARE(Peer->verticalScrollBar()->value(), 0);
+    const QRect Viewport = Peer->viewport()->geometry();  // in the memo's coordinates
+    const QFontMetrics Metrics(Peer->font());
+    for (int Line = 0; Line < int(StatementLines().size()); ++Line) {
+      const int Top = Memo->LineTop(Line);
+      const QTextLine Laid = Peer->document()->findBlockByNumber(Line).layout()->lineAt(0);
+      // Where the glyphs' descenders end, in the memo's coordinates.
+      const int InkBottom = Top + qCeil(Laid.ascent() + Metrics.descent());
+      qInfo("line %d: top %d, box bottom %d, ink bottom %d; viewport %d..%d", Line + 1, Top,
+            Top + Memo->LinePitch(), InkBottom, Viewport.top(), Viewport.bottom() + 1);
+      QVERIFY2(Top >= Viewport.top() && Top + Memo->LinePitch() <= Viewport.bottom() + 1,
+               qPrintable(QStringLiteral("line %1 (%2..%3) is not inside the viewport (%4..%5)")
+                              .arg(Line + 1).arg(Top).arg(Top + Memo->LinePitch())
+                              .arg(Viewport.top()).arg(Viewport.bottom() + 1)));
+      QVERIFY2(InkBottom <= Viewport.bottom() + 1,
+               qPrintable(QStringLiteral("line %1's descenders end at %2, below the viewport (%3)")
+                              .arg(Line + 1).arg(InkBottom).arg(Viewport.bottom() + 1)));
+    }
+    QVERIFY(Peer->geometry().bottom() < QtPeer(Form1->Label11)->y());
   }
 
   void TabOrderByTabPresses()

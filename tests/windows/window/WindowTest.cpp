@@ -329,6 +329,26 @@ void CheckLayout(const TProgramWindow& Window, int Dpi)
     EXPECT_EQ(Step, Pitch) << "line " << Line + 1 << " starts " << Step << " px below line " << Line;
   }
   EXPECT_NEAR(Pitch, Scaled(24, Dpi), 1) << "the statement's lines are " << Pitch << " px apart";
+  // All seven lines show: the text not scrolled, and each line's cell (the
+  // font's cell is one pitch high) inside the memo's client area; the memo
+  // still ends above the caption below it.
+  DWORD_PTR FirstVisible = 1;
+  SendMessageTimeoutW(Memo, EM_GETFIRSTVISIBLELINE, 0, 0, SMTO_NORMAL, 10000, &FirstVisible);
+  EXPECT_EQ(FirstVisible, 0u) << "the memo is scrolled";
+  RECT Client{};
+  GetClientRect(Memo, &Client);
+  MapWindowPoints(Memo, Window.Form(), reinterpret_cast<POINT*>(&Client), 2);
+  for (std::size_t Line = 0; Line < LineStarts.size(); ++Line) {
+    const int Top = PositionOf(Window, Memo, LineStarts[Line]).y;
+    EXPECT_GE(Top, Client.top) << "line " << Line + 1 << " starts above the memo's client area " << RectText(Client);
+    EXPECT_LE(Top + Pitch, Client.bottom) << "line " << Line + 1 << " (from " << Top << ") ends below the memo's client area "
+                                          << RectText(Client);
+  }
+  std::cout << "[layout " << Dpi << " dpi] memo client area " << RectText(Client) << ", last line "
+            << PositionOf(Window, Memo, LineStarts.back()).y << ".." << PositionOf(Window, Memo, LineStarts.back()).y + Pitch
+            << "\n";
+  EXPECT_LT(Window.ClientBounds(Memo).bottom, Window.ClientBounds(Window.Control("Label11")).top);
+
   const TFaceMetrics Metrics = Face.Metrics(Pitch);
   std::cout << "[layout " << Dpi << " dpi] memo line pitch " << Pitch << " px; carried face \"" << Utf8(Face.FaceName)
             << "\" at that cell height: ascent " << Metrics.Ascent << ", x-height " << Metrics.XHeight << "\n";
