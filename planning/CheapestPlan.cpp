@@ -81,18 +81,28 @@
 //    From plan to plan product i moves by a fixed step w_i (+-c_i), the
 //    exact partial sums L1 = P11 + P12 and L2 = L1 + P21 by w_1 + w_2 and
 //    w_1 + w_2 + w_3, and the whole by s = 0. The sums formed, S1 = R11 +
-//    R12 and S2 = R(S1) + R21 (R: rounded), lie within m1 = u11 + u12 and m2
-//    = m1 + u(S1) + u21 of L1 and L2, u being the last place a rounding keeps
-//    (2^p, or 0) and each rounding moving by at most half of it.
-//    Take a run of plans A..B where each product has one class at A and at B
-//    (so at every plan between: products are monotone, classes intervals) and
-//    each Lj, widened by mj at both ends, lies within one class. Take q with
-//    2^q step a multiple of 2^(p+1) for each of these six roundings that has
-//    p >= 1 and a nonzero step. Then for plans a and a + 2^q of the run: each
-//    product moves by 2^q w_i within its class, is rounded with the same
-//    error, and so moves by exactly 2^q w_i; then S1 does the same (or stays,
-//    with a zero step), then S2, and the last sum moves by 2^q s = 0: both
-//    plans have the same total. Every total of the run thus comes again 2^q
+//    R12 and S2 = R(S1) + R21 (R: rounded), lie within m1 = h11 + h12 and m2
+//    = m1 + h(S1) + h21 of L1 and L2, h being the most a rounding moves its
+//    input: half the last place it keeps, or 0 where it is exact.
+//    A rounding is exact over a run of plans when every input is a multiple
+//    of 2^g, g its grain, and either below 2^(64+g) in magnitude or of one
+//    class with p <= g: either way the input has at most 64 bits from its top
+//    down to its grain. A product is its amount times its cost, so its grain
+//    is the cost's lowest bit; a sum's is the lesser of its operands' grains,
+//    where a value rounded at p has grain p. So a product whose step is a
+//    multiple of its kept place takes every value exactly, and so does the sum
+//    a X + (Q - a) X = Q X of two such, however near a power of two it lies.
+//    Take a run of plans A..B where each of these six roundings is exact over
+//    it or has one class over it: a product's at A and at B (so at every plan
+//    between: products are monotone, classes intervals), a sum's Lj widened
+//    by mj at both ends. (The test passes for every part of a run that passes
+//    it, with the same outcome for each rounding.) Take q with 2^q step a
+//    multiple of 2^(p+1) for each of these roundings that is not exact and
+//    has a nonzero step. Then for plans a and a + 2^q of the run: each
+//    product moves by 2^q w_i, within its class where it rounds, is rounded
+//    with the same error (0 where exact), and so moves by exactly 2^q w_i;
+//    then S1 does the same (or stays, with a zero step), then S2, and the
+//    last sum moves by 2^q s = 0: both plans have the same total. Every total of the run thus comes again 2^q
 //    plans later while the run lasts: the least total of the run is the least
 //    of its last 2^q plans, and the last plan with that total lies among
 //    them (another 2^q on would tie with it). Keeping the cheapest of those
@@ -573,41 +583,66 @@ int RoundingPlace(const TFixed<Limbs>& Low, const TFixed<Limbs>& High)
 }
 
 // For the plans First..Last of a task without slope: the q of 7 (their totals
-// repeat every 2^q plans), or -1 when some rounding's class is not the same
-// over them.
+// repeat every 2^q plans), or -1 when some rounding is not sure over them.
 template <std::size_t Limbs>
 int RepeatBits(const TExactTotals<Limbs>& Totals, std::int64_t First, std::int64_t Last)
 {
   using TNumber = TFixed<Limbs>;
+  constexpr int NoGrain = std::numeric_limits<int>::max();  // of a value that is 0 at every plan
   int Bits = 0;
-  // The place of a rounding whose input moves by Step per plan; false when it has none.
-  auto Rounding = [&](const TNumber& AtFirst, const TNumber& AtLast, const TNumber& Margin, const TNumber& Step,
-                      TNumber& Ulp) {
-    const bool Rising = AtFirst <= AtLast;
-    const int Place = RoundingPlace((Rising ? AtFirst : AtLast) - Margin, (Rising ? AtLast : AtFirst) + Margin);
+  // A rounding whose inputs at the plans lie in [Low, High], all multiples of
+  // 2^Grain, and move by Step from plan to plan: false when it is not sure;
+  // else Half, the most it moves an input (half the last place kept, 0 when
+  // it is exact), and Grain that of its results.
+  auto Rounding = [&](const TNumber& Low, const TNumber& High, int& Grain, const TNumber& Step, TNumber& Half) {
+    Half = TNumber();
+    if (Grain == NoGrain)
+      return true;
+    const TNumber Limit = TNumber::PowerOfTwo(64 + Grain);
+    if (-Limit < Low && High < Limit)
+      return true;  // at most 64 bits above the grain: exact
+    const int Place = RoundingPlace(Low, High);
     if (Place < 0)
       return false;
-    Ulp = Place > 0 ? TNumber::PowerOfTwo(Place) : TNumber();
-    if (Place > 0 && Step.Sign() != 0)
+    if (Place <= Grain)
+      return true;  // the inputs are multiples of the last place kept: exact
+    Half = TNumber::PowerOfTwo(Place - 1);
+    Grain = Place;
+    if (Step.Sign() != 0)
       Bits = std::max(Bits, Place + 1 - Step.LowestBit());
     return true;
   };
-  std::array<TNumber, 4> Ulps;
+  // [lowest, highest] of a line over the plans, widened by Margin.
+  auto Over = [&](const TLinear<Limbs>& Line, const TNumber& Margin, TNumber& Low, TNumber& High) {
+    const TNumber AtFirst = Line.At(First), AtLast = Line.At(Last);
+    const bool Rising = AtFirst <= AtLast;
+    Low = (Rising ? AtFirst : AtLast) - Margin;
+    High = (Rising ? AtLast : AtFirst) + Margin;
+  };
+  std::array<TNumber, 4> Halves;
+  std::array<int, 4> Grains{};
   for (std::size_t I = 0; I < 4; ++I) {
     const TLinear<Limbs>& Product = Totals.Products[I];
-    if (!Rounding(Product.At(First), Product.At(Last), TNumber(), Product.Slope, Ulps[I]))
+    // Amount times cost: a multiple of the cost's lowest bit.
+    Grains[I] = Product.Slope.Sign() == 0 ? NoGrain : Product.Slope.LowestBit();
+    TNumber Low, High;
+    Over(Product, TNumber(), Low, High);
+    if (!Rounding(Low, High, Grains[I], Product.Slope, Halves[I]))
       return -1;
   }
   // The sum formed last moves by nothing: no condition on it.
   TLinear<Limbs> Sum = Totals.Products[0];
-  TNumber Margin = Ulps[0];
+  TNumber Margin = Halves[0];
+  int Grain = Grains[0];
   for (std::size_t I = 1; I <= 2; ++I) {
     Sum = Sum + Totals.Products[I];
-    Margin = Margin + Ulps[I];
-    TNumber Ulp;
-    if (!Rounding(Sum.At(First), Sum.At(Last), Margin, Sum.Slope, Ulp))
+    Margin = Margin + Halves[I];
+    Grain = std::min(Grain, Grains[I]);
+    TNumber Low, High, Half;
+    Over(Sum, Margin, Low, High);
+    if (!Rounding(Low, High, Grain, Sum.Slope, Half))
       return -1;
-    Margin = Margin + Ulp;
+    Margin = Margin + Half;
   }
   return Bits;
 }
