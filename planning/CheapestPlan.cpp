@@ -113,10 +113,38 @@
 //    are found from the ends' classes, each as long as it goes (a run that
 //    passes the test passes it in every part, so bisection finds the end); a
 //    plan where a class is not sure, and a run shorter than 2^q, is scanned.
-// The inequalities, multiplied by 2^60, 2^61 or 2^62, compare integers, worked
-// out exactly below: numbers of units of the finest grain of the task's costs
-// (at most 2^970, so that H is whole). So the same plans are ruled out on
-// every machine. Of the extended arithmetic the argument needs only its
+// 8. The lowest total first. Rounding to double is monotone (x <= y gives
+//    round(x) <= round(y)), so where every X of some plans is at least a
+//    number Z of units, every total of them is at least v = round(Z), and a
+//    plan whose total is v is a cheapest: the last of them is the one kept.
+//    So a scan from the last plan back may stop at the first stretch that
+//    holds a total v: the stretch's cheapest, the later of equals, is that
+//    plan. (Totals compare as values, -0 equal to +0.) Where no total is v,
+//    every X is past theta(v), the largest whole number of units that rounds
+//    to v or below, and so every total is at least the next double, round(
+//    theta(v) + 1). The doubles are worked out exactly in units: the grain
+//    2^k and d as in 6; theta(v) is v plus half the gap to the next double
+//    up, less one unit where v is odd (a tie goes to the even one); for v < 0
+//    by symmetry, the gap below |v| being half as wide where |v| is a power
+//    of two. The scans are stretches of 256 plans, four times as many each
+//    time, up to 2^22; where rounding Z may overflow, no stretch stops one.
+//    Without slope, Z comes from 6: every X > E - 2^-62 D, a whole number of
+//    units, so X >= floor((2^62 E - D) / 2^62) + 1. The last plan of a run
+//    whose total is v lies among its last 2^q plans (7), so the runs' tails
+//    and the stretches 7 scans, taken from the last back, are enough.
+//    With a slope: by 1, |X - E| <= g4 M < 2^-62 (1 + 2^-61) M, so 2^123 X >=
+//    Low(a) = 2^123 E - (2^61 + 1) M, linear in a, and Z is the lesser of
+//    ceil(Low / 2^123) at the two ends of the plans 3 leaves. A plan's total
+//    is v or below only where Low(a) <= 2^123 theta(v): an interval at the
+//    end where Low is least. It is scanned from its last plan back; failing
+//    that, the next double's interval, which holds it, the plans scanned
+//    before counted by their cheapest; the totals of the plans 3 leaves lie
+//    within a few doubles (2B) of one another, and after four doubles the
+//    rest is scanned outright.
+// The inequalities, multiplied by 2^60, 2^61, 2^62 or 2^123, compare
+// integers, worked out exactly below: numbers of units of the finest grain of
+// the task's costs (at most 2^970, so that H is whole). So the same plans are
+// ruled out on every machine. Of the extended arithmetic the argument needs only its
 // 64-bit significand, rounding to nearest, and an exponent range beyond the
 // one in 1.
 
@@ -287,6 +315,44 @@ TScan ScanPlans(const TTransportTask& Task, TAmount11Range Range, TCheapestPlanW
   return Result;
 }
 
+// Scans Region from its last plan back, a stretch at a time, each stretch
+// four times the one after it, pushing each stretch's scan onto Backward (so
+// the last plans' scan comes first); stops at the first stretch whose
+// cheapest is at most Lowest, and says whether one was. Every plan's total
+// must be at least Lowest (see 8): that stretch's cheapest is then the last
+// plan of Region with total Lowest. Where no plan can stop it, Lowest is
+// minus infinity and Region is scanned whole.
+bool ScanBack(const TTransportTask& Task, TAmount11Range Region, double Lowest, std::vector<TScan>& Backward,
+              TCheapestPlanWork& Work)
+{
+  // Short enough that a total of Lowest near the end is met at once; long
+  // enough soon that the stretches are split across the cores.
+  constexpr std::int64_t FirstStretch = 256, LongestStretch = std::int64_t{1} << 22;
+  std::int64_t Stretch = Lowest == -std::numeric_limits<double>::infinity() ? Region.Count() : FirstStretch;
+  for (std::int64_t To = Region.Last; To >= Region.First;) {
+    // A stretch shorter than the poll's stride may pass no plan that polls.
+    if (LongWorkStopRequested())
+      throw EAbort();
+    const std::int64_t From = std::max(Region.First, To - Stretch + 1);
+    Backward.push_back(ScanPlans(Task, {From, To}, Work));
+    const TScan& Scan = Backward.back();
+    if (Scan.Found() && Scan.Cheapest.TotalCost <= Lowest)
+      return true;
+    To = From - 1;
+    Stretch = std::max(Stretch, std::min(4 * Stretch, LongestStretch));
+  }
+  return false;
+}
+
+// What keeping the cheapest gives over scans made from the last back.
+TScan MergeBackward(const std::vector<TScan>& Backward)
+{
+  TScan Result;
+  for (auto Scan = Backward.rbegin(); Scan != Backward.rend(); ++Scan)
+    MergeInOrder(Result, *Scan);
+  return Result;
+}
+
 // ---------------------------------------------------------------------------
 // Exact arithmetic for the analysis.
 
@@ -335,10 +401,11 @@ struct TScale {
     MayOverflow = Top > 991;  // see 5 above
     // With costs below 2^C units (C = Top - Unit), offsets of amounts below
     // 2^32 and Amount11 below 2^31: E and M stay below 2^(C + 35), the
-    // window's lines below 2^(C + 96), and the overflow lines, 2^61 E +- M -
+    // window's lines below 2^(C + 96), the overflow lines, 2^61 E +- M -
     // 2^61 H, below 2^(C + 97), as 2^61 H < 2^(1086 - Unit) <= 2^(C + 94)
-    // whenever they are formed (Top > 991).
-    Bits = Top - Unit + 101;
+    // whenever they are formed (Top > 991), and the lines of 8, 2^123 E -
+    // (2^61 + 1) M and 2^123 theta less that, below 2^(C + 161).
+    Bits = Top - Unit + 165;
   }
 };
 
@@ -447,6 +514,16 @@ public:
     }
     return Result;
   }
+  // A signed value over 2^Bits, rounded down (toward minus infinity).
+  TFixed FloorShiftedRight(int Bits) const
+  {
+    if (Sign() >= 0)
+      return ShiftedRight(Bits);
+    return -((-*this + PowerOfTwo(Bits) - PowerOfTwo(0)).ShiftedRight(Bits));
+  }
+  bool Bit(int At) const { return At >= 0 && ((Limb[static_cast<std::size_t>(At / 64)] >> (At % 64)) & 1) != 0; }
+  // The lowest 64 bits of a value >= 0.
+  std::uint64_t Low64() const { return Limb[0]; }
   // The value with the bits below Bit cleared: rounded down to a multiple of 2^Bit.
   TFixed ClearedBelow(int Bit) const
   {
@@ -505,6 +582,76 @@ TAmount11Range WhereNonNegative(const TLinear<Limbs>& Line, TAmount11Range Withi
 TAmount11Range Intersection(TAmount11Range A, TAmount11Range B)
 {
   return {std::max(A.First, B.First), std::min(A.Last, B.Last)};
+}
+
+// Doubles as numbers of units (see 8 below). Of a magnitude of N bits, the
+// last place a double keeps, 2^Grain: 53 bits, or the subnormals' 2^-1074.
+inline int DoubleGrain(int Length, int Unit) { return std::max(Length - 53, -1074 - Unit); }
+
+// The double nearest X, ties to the even one; |X| must round below 2^1024.
+template <std::size_t Limbs>
+TFixed<Limbs> RoundToDouble(const TFixed<Limbs>& X, int Unit)
+{
+  using TNumber = TFixed<Limbs>;
+  const TNumber Size = X.Magnitude();
+  const int Grain = DoubleGrain(Size.BitLength(), Unit);
+  if (Grain <= 0)
+    return X;  // a whole number of units below 2^(53 + Grain): a double already
+  const TNumber Down = Size.ClearedBelow(Grain), Rest = Size - Down, Half = TNumber::PowerOfTwo(Grain - 1);
+  const bool Up = Half < Rest || (Rest == Half && Size.Bit(Grain));
+  const TNumber Rounded = Up ? Down + TNumber::PowerOfTwo(Grain) : Down;
+  return X.Sign() < 0 ? -Rounded : Rounded;
+}
+
+// The largest whole number of units that rounds to a double <= V, for V a
+// double (at most DBL_MAX in magnitude).
+template <std::size_t Limbs>
+TFixed<Limbs> LargestRoundingTo(const TFixed<Limbs>& V, int Unit)
+{
+  using TNumber = TFixed<Limbs>;
+  if (V.Sign() >= 0) {
+    // Up to the midpoint with the next double, V + 2^Grain; the midpoint
+    // itself when V is the even one of the two.
+    const int Grain = DoubleGrain(V.BitLength(), Unit);
+    if (Grain <= 0)
+      return V;  // V + 1 is a double too
+    return V + TNumber::PowerOfTwo(Grain - 1) - (V.Bit(Grain) ? TNumber::PowerOfTwo(0) : TNumber());
+  }
+  // Rounding is odd: round(X) <= -W exactly when round(-X) >= W. The double
+  // below W lies 2^Below under it, half as far when W is a power of two; the
+  // least -X rounding to W or above is the midpoint, or one past it when W is
+  // the odd one of the two.
+  const TNumber W = -V;
+  const int Length = W.BitLength();
+  const int Grain = DoubleGrain(Length, Unit);
+  const int Below = W.LowestBit() == Length - 1 ? DoubleGrain(Length - 1, Unit) : Grain;
+  if (Below <= 0)
+    return V;
+  return V + TNumber::PowerOfTwo(Below - 1) - (W.Bit(Grain) ? TNumber::PowerOfTwo(0) : TNumber());
+}
+
+// A double held as a number of units, as a double.
+template <std::size_t Limbs>
+double ToDouble(const TFixed<Limbs>& V, int Unit)
+{
+  const TFixed<Limbs> Size = V.Magnitude();
+  const int Shift = std::max(Size.BitLength() - 53, 0);
+  const double Value = std::ldexp(static_cast<double>(Size.ShiftedRight(Shift).Low64()), Shift + Unit);
+  return V.Sign() < 0 ? -Value : Value;
+}
+
+// What a total of at least Least units is at least: the double Least rounds
+// to, or minus infinity when that rounding may overflow.
+template <std::size_t Limbs>
+double LowestDouble(const TFixed<Limbs>& Least, const TScale& Scale)
+{
+  using TNumber = TFixed<Limbs>;
+  if (Scale.MayOverflow) {
+    const TNumber Half = TNumber::PowerOfTwo(1024 - Scale.Unit) - TNumber::PowerOfTwo(970 - Scale.Unit);  // H
+    if (!(Least.Magnitude() < Half))
+      return -std::numeric_limits<double>::infinity();
+  }
+  return ToDouble(RoundToDouble(Least, Scale.Unit), Scale.Unit);
 }
 
 // The exact totals and magnitudes of a task's balanced plans (see above).
@@ -647,12 +794,27 @@ int RepeatBits(const TExactTotals<Limbs>& Totals, std::int64_t First, std::int64
   return Bits;
 }
 
+// A double at most every total of Range, for a task without slope (see 8):
+// the lowest to which a number within the bound of 6 around E can round;
+// minus infinity where that bound reaches past the largest double.
+template <std::size_t Limbs>
+double LowestTotal(const TExactTotals<Limbs>& Totals, TAmount11Range Range, const TScale& Scale)
+{
+  using TNumber = TFixed<Limbs>;
+  const TNumber Largest = std::max(Totals.Magnitude.At(Range.First), Totals.Magnitude.At(Range.Last),
+                                   [](const TNumber& A, const TNumber& B) { return A < B; });
+  const TNumber Slack = Largest + Largest.ShiftedRight(61) + TNumber::PowerOfTwo(0);  // D
+  // Every X > E - 2^-62 D: X >= floor((2^62 E - D) / 2^62) + 1.
+  const TNumber Least = (Totals.Exact.Base * (std::int64_t{1} << 62) - Slack).FloorShiftedRight(62) + TNumber::PowerOfTwo(0);
+  return LowestDouble(Least, Scale);
+}
+
 // The cheapest of Open for a task without slope that 6 cannot decide: by 7,
 // each run of plans whose roundings keep their classes is answered by its
 // last 2^q plans; what 7 cannot vouch for is scanned.
 template <std::size_t Limbs>
 TScan ScanLevel(const TTransportTask& Task, TAmount11Range Open, const TExactTotals<Limbs>& Totals,
-                TCheapestPlanWork& Work)
+                const TScale& Scale, TCheapestPlanWork& Work)
 {
   // A plan with no sure class lies where a sum passes a power of two within
   // its margin; the stretch scanned from it doubles while that goes on.
@@ -687,13 +849,78 @@ TScan ScanLevel(const TTransportTask& Task, TAmount11Range Open, const TExactTot
     Scan({Plans > Period ? Holds - Period + 1 : From, Holds});
     From = Holds + 1;
   }
-  TScan Result;
-  for (const TAmount11Range& Run : ToScan) {
-    // Runs shorter than the poll's stride may pass no plan that polls.
-    if (LongWorkStopRequested())
-      throw EAbort();
-    MergeInOrder(Result, ScanPlans(Task, Run, Work));
+  // From the last run back, stopping at the lowest total any plan can have.
+  const double Lowest = LowestTotal(Totals, Open, Scale);
+  std::vector<TScan> Backward;
+  for (auto Run = ToScan.rbegin(); Run != ToScan.rend(); ++Run)
+    if (ScanBack(Task, *Run, Lowest, Backward, Work))
+      return Backward.back();
+  return MergeBackward(Backward);
+}
+
+// ---------------------------------------------------------------------------
+// A slope (see 8 above).
+
+// The cheapest of Candidates, the plans that 3 leaves, for a task with a slope.
+template <std::size_t Limbs>
+TScan ScanSloped(const TTransportTask& Task, TAmount11Range Candidates, const TExactTotals<Limbs>& Totals,
+                 const TScale& Scale, TCheapestPlanWork& Work)
+{
+  using TNumber = TFixed<Limbs>;
+  using TLine = TLinear<Limbs>;
+  // A few stretches' worth: scanned outright.
+  constexpr std::int64_t WorthWaves = 4096;
+  // The totals lie within a few doubles of each other; past this many the
+  // rest is scanned outright.
+  constexpr int MostWaves = 4;
+  if (Candidates.Count() <= WorthWaves || Scale.MayOverflow)
+    return ScanPlans(Task, Candidates, Work);
+
+  // 2^123 X >= Low(a) = 2^123 E - (2^61 + 1) M.
+  constexpr std::int64_t Scaled = std::int64_t{1} << 61;
+  const TLine Low = Totals.Exact * Scaled * Scaled * 2 - Totals.Magnitude * (Scaled + 1);
+  auto Least = [&](std::int64_t Amount11) { return -((-Low.At(Amount11)).FloorShiftedRight(123)); };  // ceiling
+  const TNumber AtFirst = Least(Candidates.First), AtLast = Least(Candidates.Last);
+  TNumber Value = RoundToDouble(AtFirst < AtLast ? AtFirst : AtLast, Scale.Unit);  // v
+
+  TAmount11Range Covered;  // scanned, with Scanned its cheapest
+  TScan Scanned;
+  for (int Wave = 0; Wave < MostWaves; ++Wave) {
+    const double Lowest = ToDouble(Value, Scale.Unit);
+    const TNumber Largest = LargestRoundingTo(Value, Scale.Unit);  // theta(v)
+    const TAmount11Range May = WhereNonNegative(TLine{Largest * Scaled * Scaled * 2, TNumber()} - Low, Candidates);
+    if (May.Empty()) {  // cannot happen: the end that gave v is in it
+      Value = RoundToDouble(Largest + TNumber::PowerOfTwo(0), Scale.Unit);
+      continue;
+    }
+    // The plans of May after those covered, the covered ones, those before.
+    std::vector<TScan> Backward;
+    const TAmount11Range After{Covered.Empty() ? May.First : Covered.Last + 1, May.Last};
+    if (!After.Empty() && ScanBack(Task, After, Lowest, Backward, Work))
+      return Backward.back();
+    if (Scanned.Found() && Scanned.Cheapest.TotalCost <= Lowest)
+      return Scanned;
+    if (!Covered.Empty()) {
+      Backward.push_back(Scanned);
+      const TAmount11Range Before{May.First, Covered.First - 1};
+      if (!Before.Empty() && ScanBack(Task, Before, Lowest, Backward, Work))
+        return Backward.back();
+    }
+    Scanned = MergeBackward(Backward);
+    Covered = May;
+    if (May.First == Candidates.First && May.Last == Candidates.Last)
+      return Scanned;
+    // No total is v: every one is at least the next double.
+    Value = RoundToDouble(Largest + TNumber::PowerOfTwo(0), Scale.Unit);
   }
+  TScan Result;
+  if (Covered.Empty())
+    return ScanPlans(Task, Candidates, Work);
+  if (Candidates.First < Covered.First)
+    Result = ScanPlans(Task, {Candidates.First, Covered.First - 1}, Work);
+  MergeInOrder(Result, Scanned);
+  if (Covered.Last < Candidates.Last)
+    MergeInOrder(Result, ScanPlans(Task, {Covered.Last + 1, Candidates.Last}, Work));
   return Result;
 }
 
@@ -780,7 +1007,8 @@ TScan ScanWhatMattersIn(const TTransportTask& Task, TAmount11Range Range, const 
   }
   TScan Result;
   if (!Candidates.Empty())
-    Result = Slope == 0 && !Totals.NothingRounds ? ScanLevel(Task, Candidates, Totals, Work)
+    Result = Slope == 0 && !Totals.NothingRounds ? ScanLevel(Task, Candidates, Totals, Scale, Work)
+             : Slope != 0                         ? ScanSloped(Task, Candidates, Totals, Scale, Work)
                                                   : ScanPlans(Task, Candidates, Work);
   if (!Result.Error) {
     Result.Error = Overflow;

@@ -11,6 +11,7 @@
 #include <limits>
 #include <map>
 #include <ostream>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -154,7 +155,9 @@ TEST(CheapestPlanWork, TheBoundOrExactTiesLeaveOnePlan)
     {"exact ties",          {Max32, Max32, Max32, Max32, 1.5, 1.5, 1.5, 1.5}, 1},
     {"exact ties, offset",  {Max32, 10,    1000,  Max32 - 990, 0.25, -3, 7, 3.75}, 1},
     {"equal totals, rounding alike", {100000, 100000, 100000, 100000, 0.1, 0.1, 0.1, 0.1}, 1},
-    {"every total rounds",  {100000, 100000, 100000, 100000, 0.1, 0.1, 0.1, 0x1.999999999999bp-4}, 100001},
+    // The slope is lost in the rounding; no plan is below the last one's
+    // double, which the first stretch scanned back holds.
+    {"every total rounds",  {100000, 100000, 100000, 100000, 0.1, 0.1, 0.1, 0x1.999999999999bp-4}, 256},
   };
   // clang-format on
   for (const TWorkCase& Case : WorkCases) {
@@ -348,7 +351,7 @@ const TLevelCase LevelCases[] = {
   // E just below 2^19, where the doubles below lie twice as close: some
   // plans round to the one below.
   {"JustBelowAPowerOfTwo",           {78922, 78922, 78922, 78922, 0x1.a90f8990d191dp+2, 0x1.a90f8990d191dp+2,
-                                      0x1.946651ce6bc99p-10, 0x1.946651ce6bc99p-10},         TLooksAt::EveryPlan},
+                                      0x1.946651ce6bc99p-10, 0x1.946651ce6bc99p-10},         TLooksAt::SomePlans},
   // Every total rounds to DBL_MAX, without an overflow test.
   {"RoundingToTheLargestDouble",     {1000, 1000, 1000, 1000, 0x1.0624dd2f1a9fbp+1013, 0x1.0624dd2f1a9fbp+1013,
                                       0x1.0624dd2f1a9fcp+1013, 0x1.0624dd2f1a9fcp+1013},     TLooksAt::OnePlan},
@@ -489,24 +492,34 @@ TTransportTask OverflowAcrossManyPlans(bool Negative)
 
 TEST_F(CheapestPlan, SplitAcrossThreadsGivesTheSameAnswer)
 {
+  // Those that still scan a million plans or more at once, and so are split.
   // clang-format off
-  const TTransportTask Tasks[] = {
+  const TTransportTask Split[] = {
+    OverflowAcrossManyPlans(false),
+    OverflowAcrossManyPlans(true),
+    {3000000, 3000000, 3000000, 3000000, 0.1, 0.1, Inf, 0.1},      // every total infinite: the plain way
+  };
+  // Those split once, whose stretches are now found short: the same answer
+  // on any number of threads.
+  const TTransportTask Once[] = {
     {3000000, 3000000, 3000000, 3000000, 0.1, 0.1, 0.1, 0x1.999999999999bp-4},  // totals differ only by rounding
     {2500000, 2600000, 2400000, 2700000, 0.1, 0.2, 0.3, 0.4},       // a slope far inside the bound
     {1100000, 1100000, 1100000, 1100000, 1, 0x1.0000000000001p+0, 1, 0x1.0000000000002p+0},
-    OverflowAcrossManyPlans(false),
-    OverflowAcrossManyPlans(true),
   };
   // clang-format on
-  for (const TTransportTask& Task : Tasks) {
-    const TKept Expected = KeepCheapestOfSearch(Task);
-    for (unsigned Threads : {1u, 2u, 3u, 8u}) {
-      SetCheapestPlanThreads(Threads);
-      TCheapestPlanWork Work;
-      EXPECT_EQ(Expected, RunFindCheapestPlan(Task, &Work)) << Threads << " threads, " << TaskText(Task);
-      EXPECT_EQ(Threads, Work.Threads) << TaskText(Task);
+  for (const auto& [Tasks, MustSplit] : {std::pair{std::span<const TTransportTask>(Split), true},
+                                        std::pair{std::span<const TTransportTask>(Once), false}})
+    for (const TTransportTask& Task : Tasks) {
+      const TKept Expected = KeepCheapestOfSearch(Task);
+      for (unsigned Threads : {1u, 2u, 3u, 8u}) {
+        SetCheapestPlanThreads(Threads);
+        TCheapestPlanWork Work;
+        EXPECT_EQ(Expected, RunFindCheapestPlan(Task, &Work)) << Threads << " threads, " << TaskText(Task);
+        if (MustSplit) {
+          EXPECT_EQ(Threads, Work.Threads) << TaskText(Task);
+        }
+      }
     }
-  }
   const TKept Overflowing = KeepCheapestOfSearch(OverflowAcrossManyPlans(false));
   EXPECT_EQ(TEnding::Overflow, Overflowing.Ending);
   EXPECT_TRUE(Overflowing.Found);
