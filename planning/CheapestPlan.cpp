@@ -141,6 +141,39 @@
 //    before counted by their cheapest; the totals of the plans 3 leaves lie
 //    within a few doubles (2B) of one another, and after four doubles the
 //    rest is scanned outright.
+// 9. Cells. Take a run of 7 in which every product that rounds has one cost c
+//    = Odd 2^t up to its sign, and let K be the largest p + 1 of the roundings
+//    before the last that are not exact, Q = K - t, and r(a) = (a Odd) mod
+//    2^Q, the plan's residue. A product that rounds is P = Base + sign c a,
+//    and P / 2^t = Base / 2^t + sign r mod 2^(p - t): it lies on a midpoint
+//    of its grid (P = 2^(p-1) mod 2^p) at one residue mod 2^(p - t). Call
+//    those residues ties, and a cell each tie and each stretch of residues
+//    between two ties (the stretch past the last and before the first taken
+//    as two). Take plans a, a' of the run whose residues r, r' lie in one
+//    cell, so that (a' - a) c = (r' - r) 2^t + k 2^K for a whole k. A product
+//    that rounds moves by sign ((r' - r) 2^t + k 2^K): the second part keeps
+//    its input mod 2^(p+1), and the first, in steps of 2^t through residues
+//    that are no ties, passes no midpoint; so its rounded value moves by
+//    exactly sign k 2^K. An exact product moves by its step times (a' - a).
+//    So a sum's input moves by k 2^K times the signs of its products that
+//    round, plus (a' - a) W, W the steps of its exact products; where the sum
+//    rounds, W a multiple of 2^(p+1) (checked) makes that move a multiple of
+//    2^(p+1) within its class, and the sum moves by exactly as much. The last
+//    sum's input then moves by k 2^K N + (a' - a) W = N (k 2^K - (a' - a) c)
+//    = -N (r' - r) 2^t, N the sum of the signs of the products that round
+//    and W all the exact products' steps, as c N + W = s = 0; with N = 0
+//    (checked) it does not move: both plans have one total. So the last plan
+//    of the run in each cell stands for all of the cell's, and keeping the
+//    cheapest of those, in order, keeps what keeping the cheapest of the run
+//    keeps. (With no product that rounds, the run is one cell.) The last plan
+//    of A..B with a residue in [lo, hi] is B - j for the least j >= 0 with
+//    (b + j w) mod 2^Q in [lo, hi], b = r(B) and w = -Odd: shifted by b, the
+//    least j with (w j) mod M in [L, R], which is ceil(L / w) where that
+//    multiple of w is at most R, and otherwise the least j reaching L + M y
+//    for the least y >= 1 with (M y) mod w in [w - R mod w, w - L mod w] (no
+//    multiple of w lies in [L, R]): the same problem for (M mod w, w), as in
+//    Euclid's algorithm. A run has at most 2 (sum of 2^(K-p)) + 1 cells; its
+//    cells answer it where each costs less than 32 of the plans of its tail.
 // The inequalities, multiplied by 2^60, 2^61, 2^62 or 2^123, compare
 // integers, worked out exactly below: numbers of units of the finest grain of
 // the task's costs (at most 2^970, so that H is whole). So the same plans are
@@ -729,10 +762,14 @@ int RoundingPlace(const TFixed<Limbs>& Low, const TFixed<Limbs>& High)
   return Length == High.Magnitude().BitLength() ? Length - 64 : -1;
 }
 
+// What 7 found of each rounding before the last over a run: the place p it
+// rounds at, or 0 where it is exact; products 11, 12, 21, 22, then S1, S2.
+using TRunPlaces = std::array<int, 6>;
+
 // For the plans First..Last of a task without slope: the q of 7 (their totals
 // repeat every 2^q plans), or -1 when some rounding is not sure over them.
 template <std::size_t Limbs>
-int RepeatBits(const TExactTotals<Limbs>& Totals, std::int64_t First, std::int64_t Last)
+int RepeatBits(const TExactTotals<Limbs>& Totals, std::int64_t First, std::int64_t Last, TRunPlaces* Places = nullptr)
 {
   using TNumber = TFixed<Limbs>;
   constexpr int NoGrain = std::numeric_limits<int>::max();  // of a value that is 0 at every plan
@@ -741,8 +778,12 @@ int RepeatBits(const TExactTotals<Limbs>& Totals, std::int64_t First, std::int64
   // 2^Grain, and move by Step from plan to plan: false when it is not sure;
   // else Half, the most it moves an input (half the last place kept, 0 when
   // it is exact), and Grain that of its results.
+  std::size_t Next = 0;  // the rounding looked at
   auto Rounding = [&](const TNumber& Low, const TNumber& High, int& Grain, const TNumber& Step, TNumber& Half) {
     Half = TNumber();
+    const std::size_t This = Next++;
+    if (Places)
+      (*Places)[This] = 0;
     if (Grain == NoGrain)
       return true;
     const TNumber Limit = TNumber::PowerOfTwo(64 + Grain);
@@ -755,6 +796,8 @@ int RepeatBits(const TExactTotals<Limbs>& Totals, std::int64_t First, std::int64
       return true;  // the inputs are multiples of the last place kept: exact
     Half = TNumber::PowerOfTwo(Place - 1);
     Grain = Place;
+    if (Places)
+      (*Places)[This] = Place;
     if (Step.Sign() != 0)
       Bits = std::max(Bits, Place + 1 - Step.LowestBit());
     return true;
@@ -794,6 +837,144 @@ int RepeatBits(const TExactTotals<Limbs>& Totals, std::int64_t First, std::int64
   return Bits;
 }
 
+// The least X >= 0 with (Step X) mod Modulus in [Low, High], for 0 <= Low <=
+// High < Modulus <= 2^62 and 0 <= Step < Modulus; -1 when there is none (see
+// 9). A multiple of Modulus is looked for near one of Step, in turn.
+std::int64_t LeastInRange(std::uint64_t Step, std::uint64_t Modulus, std::uint64_t Low, std::uint64_t High)
+{
+  using TWide = unsigned __int128;
+  if (Low == 0)
+    return 0;
+  if (Step == 0)
+    return -1;
+  // Without wrapping: the least multiple of Step from Low on.
+  const std::uint64_t Unwrapped = (Low + Step - 1) / Step;
+  if (TWide{Step} * Unwrapped <= High)
+    return static_cast<std::int64_t>(Unwrapped);
+  // No multiple of Step lies in [Low, High]: Step X = Modulus Y + (a value
+  // there) for the least Y >= 1 with (Modulus Y) mod Step in [-High, -Low]
+  // mod Step, an interval of 1..Step-1, and then X is the least that reaches.
+  const std::int64_t Wraps = LeastInRange(Modulus % Step, Step, Step - High % Step, Step - Low % Step);
+  if (Wraps < 0)
+    return -1;
+  return static_cast<std::int64_t>((TWide{Modulus} * static_cast<std::uint64_t>(Wraps) + Low + Step - 1) / Step);
+}
+
+// The last Amount11 of Run whose residue (Amount11 * Odd) mod Modulus lies in
+// [Low, High], or -1; Modulus a power of two up to 2^62, Odd odd.
+std::int64_t LastInResidues(TAmount11Range Run, std::uint64_t Odd, std::uint64_t Modulus, std::uint64_t Low,
+                            std::uint64_t High)
+{
+  using TWide = unsigned __int128;
+  const std::uint64_t Mask = Modulus - 1;
+  // From the last plan back: residues b, b - Odd, b - 2 Odd, ...
+  const auto AtLast = static_cast<std::uint64_t>(TWide{static_cast<std::uint64_t>(Run.Last)} * Odd) & Mask;
+  const std::uint64_t Step = (Modulus - (Odd & Mask)) & Mask;
+  std::int64_t Back = 0;
+  if (AtLast < Low || AtLast > High)
+    Back = LeastInRange(Step, Modulus, (Low - AtLast) & Mask, (High - AtLast) & Mask);
+  return Back < 0 || Back > Run.Last - Run.First ? -1 : Run.Last - Back;
+}
+
+// The cheapest of a run of 7 by its cells (see 9), into Result: false where 9
+// does not hold, or where it would ask more than Budget plans.
+template <std::size_t Limbs>
+bool ScanCells(const TTransportTask& Task, TAmount11Range Run, const TExactTotals<Limbs>& Totals,
+               const TRunPlaces& Places, std::int64_t Budget, TScan& Result, TCheapestPlanWork& Work)
+{
+  using TNumber = TFixed<Limbs>;
+  const auto& Products = Totals.Products;
+  // The products that round share one step c (up to its sign) and cancel.
+  int Rounded = -1, Balance = 0, Highest = 0;
+  for (std::size_t I = 0; I < 4; ++I) {
+    if (Places[I] == 0)
+      continue;
+    if (Rounded >= 0 && !(Products[I].Slope.Magnitude() == Products[static_cast<std::size_t>(Rounded)].Slope.Magnitude()))
+      return false;
+    Rounded = static_cast<int>(I);
+    Balance += Products[I].Slope.Sign();
+    Highest = std::max(Highest, Places[I] + 1);
+  }
+  if (Balance != 0)
+    return false;
+  // A sum that rounds: the exact products before it move it by a multiple of
+  // 2^(p+1).
+  for (std::size_t J = 0; J < 2; ++J) {
+    const int Place = Places[4 + J];
+    if (Place == 0)
+      continue;
+    Highest = std::max(Highest, Place + 1);
+    TNumber Exact;
+    for (std::size_t I = 0; I <= J + 1; ++I)
+      if (Places[I] == 0)
+        Exact = Exact + Products[I].Slope;
+    if (Exact.Sign() != 0 && Exact.LowestBit() < Place + 1)
+      return false;
+  }
+  std::vector<std::uint64_t> Breaks;  // the residues where a product ties
+  std::uint64_t Odd = 1, Modulus = 1;
+  if (Rounded >= 0) {
+    const TNumber Step = Products[static_cast<std::size_t>(Rounded)].Slope.Magnitude();  // c = Odd 2^Low
+    const int Low = Step.LowestBit();
+    const int Bits = Highest - Low;  // Q
+    if (Bits > 62)
+      return false;
+    std::int64_t Count = 0;
+    for (std::size_t I = 0; I < 4; ++I)
+      if (Places[I] != 0)
+        Count += std::int64_t{1} << (Highest - Places[I]);
+    if (2 * Count + 1 > Budget)
+      return false;
+    Modulus = std::uint64_t{1} << Bits;
+    Odd = Step.ShiftedRight(Low).Low64() & (Modulus - 1);
+    for (std::size_t I = 0; I < 4; ++I) {
+      if (Places[I] == 0)
+        continue;
+      // P/2^Low = Base/2^Low + sign * r ties where it is 2^(mu-1) mod 2^mu.
+      const int Mu = Places[I] - Low;
+      const std::uint64_t Period = std::uint64_t{1} << Mu;
+      const std::uint64_t Base = Products[I].Base.FloorShiftedRight(Low).Low64();
+      std::uint64_t Tie = (Period / 2 - Base) & (Period - 1);
+      if (Products[I].Slope.Sign() < 0)
+        Tie = (Period - Tie) & (Period - 1);
+      for (std::uint64_t At = Tie; At < Modulus; At += Period)
+        Breaks.push_back(At);
+    }
+    std::sort(Breaks.begin(), Breaks.end());
+    Breaks.erase(std::unique(Breaks.begin(), Breaks.end()), Breaks.end());
+  }
+  // The cells: each tie on its own, the residues between two ties, and those
+  // past the last tie and before the first (one cell, taken as two).
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> Cells;
+  if (Breaks.empty()) {
+    Cells.emplace_back(0, Modulus - 1);
+  } else {
+    if (Breaks.front() > 0)
+      Cells.emplace_back(0, Breaks.front() - 1);
+    for (std::size_t K = 0; K < Breaks.size(); ++K) {
+      Cells.emplace_back(Breaks[K], Breaks[K]);
+      const std::uint64_t End = K + 1 < Breaks.size() ? Breaks[K + 1] : Modulus;
+      if (Breaks[K] + 1 < End)
+        Cells.emplace_back(Breaks[K] + 1, End - 1);
+    }
+  }
+  std::vector<std::int64_t> Lasts;
+  for (const auto& [CellLow, CellHigh] : Cells)
+    if (const std::int64_t Last = LastInResidues(Run, Odd, Modulus, CellLow, CellHigh); Last >= 0)
+      Lasts.push_back(Last);
+  std::sort(Lasts.begin(), Lasts.end());
+  Lasts.erase(std::unique(Lasts.begin(), Lasts.end()), Lasts.end());
+  // Each cell's last plan stands for the cell; in order, the later of equals
+  // wins, as over the whole run.
+  Result = TScan();
+  for (const std::int64_t Last : Lasts) {
+    if (LongWorkStopRequested())
+      throw EAbort();
+    MergeInOrder(Result, ScanPlans(Task, {Last, Last}, Work));
+  }
+  return true;
+}
+
 // A double at most every total of Range, for a task without slope (see 8):
 // the lowest to which a number within the bound of 6 around E can round;
 // minus infinity where that bound reaches past the largest double.
@@ -812,6 +993,10 @@ double LowestTotal(const TExactTotals<Limbs>& Totals, TAmount11Range Range, cons
 // The cheapest of Open for a task without slope that 6 cannot decide: by 7,
 // each run of plans whose roundings keep their classes is answered by its
 // last 2^q plans; what 7 cannot vouch for is scanned.
+// A run's tail shorter than this is scanned without a look at its cells; a
+// cell is worth this many plans of a scan.
+constexpr std::int64_t CellsWorthLooking = 4096, PlansPerCell = 32;
+
 template <std::size_t Limbs>
 TScan ScanLevel(const TTransportTask& Task, TAmount11Range Open, const TExactTotals<Limbs>& Totals,
                 const TScale& Scale, TCheapestPlanWork& Work)
@@ -819,12 +1004,20 @@ TScan ScanLevel(const TTransportTask& Task, TAmount11Range Open, const TExactTot
   // A plan with no sure class lies where a sum passes a power of two within
   // its margin; the stretch scanned from it doubles while that goes on.
   constexpr std::int64_t FirstStretch = 64;
-  std::vector<TAmount11Range> ToScan;  // in order, apart
+  // What is left to look at, in order, apart: stretches to scan, and runs
+  // that 9 answers from their cells.
+  struct TPart {
+    TAmount11Range Plans;
+    bool Cells = false;
+    TRunPlaces Places{};
+    std::int64_t Tail = 0;  // the plans its scan would take
+  };
+  std::vector<TPart> ToScan;
   auto Scan = [&](TAmount11Range Run) {
-    if (!ToScan.empty() && ToScan.back().Last + 1 == Run.First)
-      ToScan.back().Last = Run.Last;
+    if (!ToScan.empty() && !ToScan.back().Cells && ToScan.back().Plans.Last + 1 == Run.First)
+      ToScan.back().Plans.Last = Run.Last;
     else
-      ToScan.push_back(Run);
+      ToScan.push_back({Run});
   };
   std::int64_t Stretch = FirstStretch;
   for (std::int64_t From = Open.First; From <= Open.Last;) {
@@ -843,18 +1036,38 @@ TScan ScanLevel(const TTransportTask& Task, TAmount11Range Open, const TExactTot
       const std::int64_t Middle = Holds + (Fails - Holds) / 2;
       (RepeatBits(Totals, From, Middle) >= 0 ? Holds : Fails) = Middle;
     }
-    const int Bits = RepeatBits(Totals, From, Holds);
+    TRunPlaces Places;
+    const int Bits = RepeatBits(Totals, From, Holds, &Places);
     const std::int64_t Plans = Holds - From + 1;
     const std::int64_t Period = Bits < 62 ? std::int64_t{1} << Bits : Plans;
-    Scan({Plans > Period ? Holds - Period + 1 : From, Holds});
+    const TAmount11Range Tail{Plans > Period ? Holds - Period + 1 : From, Holds};
+    if (Tail.Count() >= CellsWorthLooking)
+      ToScan.push_back({{From, Holds}, true, Places, Tail.Count()});
+    else
+      Scan(Tail);
     From = Holds + 1;
   }
   // From the last run back, stopping at the lowest total any plan can have.
   const double Lowest = LowestTotal(Totals, Open, Scale);
   std::vector<TScan> Backward;
-  for (auto Run = ToScan.rbegin(); Run != ToScan.rend(); ++Run)
-    if (ScanBack(Task, *Run, Lowest, Backward, Work))
+  for (auto Part = ToScan.rbegin(); Part != ToScan.rend(); ++Part) {
+    if (Part->Cells) {
+      // A cell costs a plan and the search for it; the tail, a plan.
+      TScan Cells;
+      if (ScanCells(Task, Part->Plans, Totals, Part->Places, Part->Tail / PlansPerCell, Cells, Work)) {
+        Backward.push_back(Cells);
+        if (Cells.Found() && Cells.Cheapest.TotalCost <= Lowest)
+          return Cells;
+        continue;
+      }
+      const TAmount11Range Tail{Part->Plans.Last - Part->Tail + 1, Part->Plans.Last};
+      if (ScanBack(Task, Tail, Lowest, Backward, Work))
+        return Backward.back();
+      continue;
+    }
+    if (ScanBack(Task, Part->Plans, Lowest, Backward, Work))
       return Backward.back();
+  }
   return MergeBackward(Backward);
 }
 
