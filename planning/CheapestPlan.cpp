@@ -118,16 +118,17 @@
 //    number Z of units, every total of them is at least v = round(Z), and a
 //    plan whose total is v is a cheapest: the last of them is the one kept.
 //    So a scan from the last plan back may stop at the first stretch that
-//    holds a total v: the stretch's cheapest, the later of equals, is that
-//    plan. (Totals compare as values, -0 equal to +0.) Where no total is v,
+//    holds a total v: the stretch's cheapest, the later of equals, is the
+//    last plan with total v. (Totals compare as values, -0 equal to +0.) Where no total is v,
 //    every X is past theta(v), the largest whole number of units that rounds
 //    to v or below, and so every total is at least the next double, round(
 //    theta(v) + 1). The doubles are worked out exactly in units: the grain
 //    2^k and d as in 6; theta(v) is v plus half the gap to the next double
 //    up, less one unit where v is odd (a tie goes to the even one); for v < 0
 //    by symmetry, the gap below |v| being half as wide where |v| is a power
-//    of two. The scans are stretches of 256 plans, four times as many each
-//    time, up to 2^22; where rounding Z may overflow, no stretch stops one.
+//    of two. The scans are batches of 256 plans, four times as many each
+//    time up to 2^26, each batch split across the cores; where rounding Z
+//    may overflow, nothing can stop one, and everything is one batch.
 //    Without slope, Z comes from 6: every X > E - 2^-62 D, a whole number of
 //    units, so X >= floor((2^62 E - D) / 2^62) + 1. The last plan of a run
 //    whose total is v lies among its last 2^q plans (7), so the runs' tails
@@ -173,7 +174,8 @@
 //    for the least y >= 1 with (M y) mod w in [w - R mod w, w - L mod w] (no
 //    multiple of w lies in [L, R]): the same problem for (M mod w, w), as in
 //    Euclid's algorithm. A run has at most 2 (sum of 2^(K-p)) + 1 cells; its
-//    cells answer it where each costs less than 32 of the plans of its tail.
+//    cells answer it where they cost less than a scan of its tail, a cell
+//    counted as 64 plans on every thread.
 // The inequalities, multiplied by 2^60, 2^61, 2^62 or 2^123, compare
 // integers, worked out exactly below: numbers of units of the finest grain of
 // the task's costs (at most 2^970, so that H is whole). So the same plans are
@@ -283,20 +285,46 @@ unsigned ThreadsToUse()
 // Below this many plans (a few milliseconds' work) one thread does it all.
 constexpr std::int64_t PlansWorthSplitting = std::int64_t{1} << 20;
 
-TScan ScanPlans(const TTransportTask& Task, TAmount11Range Range, TCheapestPlanWork& Work)
+// The cheapest of each of Pieces (in order, apart), scanned together: split
+// across the cores where they hold enough plans between them. Where a
+// piece's scan ends in an error, those of the pieces after it are not
+// complete (nothing after an error is needed).
+std::vector<TScan> ScanPieces(const TTransportTask& Task, const std::vector<TAmount11Range>& Pieces,
+                              TCheapestPlanWork& Work)
 {
-  Work.Evaluated += Range.Count();
+  std::int64_t Plans = 0;
+  for (const TAmount11Range& Piece : Pieces)
+    Plans += Piece.Count();
+  Work.Evaluated += Plans;
+  std::vector<TScan> Result(Pieces.size());
   const unsigned Cores = ThreadsToUse();
-  if (Range.Count() < PlansWorthSplitting || Cores == 1)
-    return ScanPart(Task, Range, [] { return false; });
+  if (Plans < PlansWorthSplitting || Cores == 1) {
+    for (std::size_t I = 0; I < Pieces.size(); ++I) {
+      // A piece shorter than the poll's stride may pass no plan that polls.
+      if (LongWorkStopRequested())
+        throw EAbort();
+      Result[I] = ScanPart(Task, Pieces[I], [] { return false; });
+      if (Result[I].Error)
+        break;
+    }
+    return Result;
+  }
 
   // Parts are handed out one at a time to whichever thread is free, several
   // per thread, so that a busy core delays the whole by one part at most;
   // none so small that starting it costs more than a fraction of it.
   const std::int64_t PlansPerPart =
-      std::clamp<std::int64_t>(Range.Count() / (std::int64_t{Cores} * 8), std::int64_t{1} << 16, std::int64_t{1} << 22);
-  const std::int64_t Parts = (Range.Count() + PlansPerPart - 1) / PlansPerPart;
-  std::vector<TScan> Scans(static_cast<std::size_t>(Parts));
+      std::clamp<std::int64_t>(Plans / (std::int64_t{Cores} * 8), std::int64_t{1} << 16, std::int64_t{1} << 22);
+  struct TPart {
+    std::size_t Piece;
+    TAmount11Range Plans;
+  };
+  std::vector<TPart> PartList;
+  for (std::size_t I = 0; I < Pieces.size(); ++I)
+    for (std::int64_t From = Pieces[I].First; From <= Pieces[I].Last; From += PlansPerPart)
+      PartList.push_back({I, {From, std::min(Pieces[I].Last, From + PlansPerPart - 1)}});
+  const auto Parts = static_cast<std::int64_t>(PartList.size());
+  std::vector<TScan> Scans(PartList.size());
   std::atomic<std::int64_t> NextPart{0};
   std::atomic<std::int64_t> FirstFailed{Parts};  // no part after it is needed
   std::atomic<bool> Stopped{false};
@@ -305,11 +333,10 @@ TScan ScanPlans(const TTransportTask& Task, TAmount11Range Range, TCheapestPlanW
       const std::int64_t Part = NextPart.fetch_add(1);
       if (Part >= Parts || Part > FirstFailed.load() || Stopped.load())
         return;
-      const TAmount11Range PartRange{Range.First + Part * PlansPerPart,
-                                     std::min(Range.Last, Range.First + (Part + 1) * PlansPerPart - 1)};
       try {
         TScan& Scan = Scans[static_cast<std::size_t>(Part)];
-        Scan = ScanPart(Task, PartRange, [&] { return FirstFailed.load(std::memory_order_relaxed) < Part; });
+        Scan = ScanPart(Task, PartList[static_cast<std::size_t>(Part)].Plans,
+                        [&] { return FirstFailed.load(std::memory_order_relaxed) < Part; });
         if (Scan.Error) {
           std::int64_t Failed = FirstFailed.load();
           while (Part < Failed && !FirstFailed.compare_exchange_weak(Failed, Part)) {
@@ -342,49 +369,98 @@ TScan ScanPlans(const TTransportTask& Task, TAmount11Range Range, TCheapestPlanW
   }
   if (Stopped)
     throw EAbort();
-  TScan Result;
-  for (const TScan& Scan : Scans)
-    MergeInOrder(Result, Scan);
+  for (std::size_t Part = 0; Part < PartList.size(); ++Part)
+    MergeInOrder(Result[PartList[Part].Piece], Scans[Part]);
   return Result;
 }
 
-// Scans Region from its last plan back, a stretch at a time, each stretch
-// four times the one after it, pushing each stretch's scan onto Backward (so
-// the last plans' scan comes first); stops at the first stretch whose
-// cheapest is at most Lowest, and says whether one was. Every plan's total
-// must be at least Lowest (see 8): that stretch's cheapest is then the last
-// plan of Region with total Lowest. Where no plan can stop it, Lowest is
-// minus infinity and Region is scanned whole.
-bool ScanBack(const TTransportTask& Task, TAmount11Range Region, double Lowest, std::vector<TScan>& Backward,
-              TCheapestPlanWork& Work)
+TScan ScanPlans(const TTransportTask& Task, TAmount11Range Range, TCheapestPlanWork& Work)
 {
-  // Short enough that a total of Lowest near the end is met at once; long
-  // enough soon that the stretches are split across the cores.
-  constexpr std::int64_t FirstStretch = 256, LongestStretch = std::int64_t{1} << 22;
-  std::int64_t Stretch = Lowest == -std::numeric_limits<double>::infinity() ? Region.Count() : FirstStretch;
-  for (std::int64_t To = Region.Last; To >= Region.First;) {
-    // A stretch shorter than the poll's stride may pass no plan that polls.
-    if (LongWorkStopRequested())
-      throw EAbort();
-    const std::int64_t From = std::max(Region.First, To - Stretch + 1);
-    Backward.push_back(ScanPlans(Task, {From, To}, Work));
-    const TScan& Scan = Backward.back();
-    if (Scan.Found() && Scan.Cheapest.TotalCost <= Lowest)
-      return true;
-    To = From - 1;
-    Stretch = std::max(Stretch, std::min(4 * Stretch, LongestStretch));
+  if (Range.Empty())
+    return {};
+  return ScanPieces(Task, {Range}, Work).front();
+}
+
+// Keeping the cheapest from the last plan back (see 8): the plans are given
+// from the last back, and scanned in batches of 256 plans, four times as many
+// each time up to 2^26, so that a total of Lowest near the end is met at
+// once and long scans are soon split across the cores. Every plan's total
+// must be at least Lowest: the first batch that holds a total of Lowest has
+// the answer, in the last of its pieces that does (that piece's cheapest, the
+// later of equals, is the last plan with total Lowest). Where no plan can
+// stop it, Lowest is minus infinity and everything is scanned in one batch.
+class TBackwardScan {
+public:
+  TBackwardScan(const TTransportTask& Task, double Lowest, TCheapestPlanWork& Work)
+      : Task(Task), Lowest(Lowest), Work(Work),
+        Batch(Lowest == -std::numeric_limits<double>::infinity() ? std::numeric_limits<std::int64_t>::max() : 256)
+  {
   }
-  return false;
-}
 
-// What keeping the cheapest gives over scans made from the last back.
-TScan MergeBackward(const std::vector<TScan>& Backward)
-{
-  TScan Result;
-  for (auto Scan = Backward.rbegin(); Scan != Backward.rend(); ++Scan)
-    MergeInOrder(Result, *Scan);
-  return Result;
-}
+  // The plans of Region, which lie before all given so far; true when the
+  // answer is found.
+  bool Add(TAmount11Range Region)
+  {
+    while (!Region.Empty()) {
+      const std::int64_t Take = std::min(Region.Count(), Batch - Pending);
+      Pieces.push_back({Region.Last - Take + 1, Region.Last});
+      Region.Last -= Take;
+      Pending += Take;
+      if (Pending == Batch && Flush())
+        return true;
+    }
+    return false;
+  }
+  // The cheapest of plans that lie before all given so far, already found.
+  bool AddScanned(const TScan& Scan)
+  {
+    if (Flush())
+      return true;
+    Backward.push_back(Scan);
+    return Holds(Scan);
+  }
+  // Scans what is left; true when the answer is found.
+  bool Finish() { return Flush(); }
+
+  // When one was: the answer; else what keeping the cheapest of every plan
+  // given keeps.
+  TScan Result() const
+  {
+    if (!Backward.empty() && Holds(Backward.back()))
+      return Backward.back();
+    TScan Merged;
+    for (auto Scan = Backward.rbegin(); Scan != Backward.rend(); ++Scan)
+      MergeInOrder(Merged, *Scan);
+    return Merged;
+  }
+
+private:
+  const TTransportTask& Task;
+  double Lowest;
+  TCheapestPlanWork& Work;
+  std::int64_t Batch;
+  std::int64_t Pending = 0;            // plans in Pieces
+  std::vector<TAmount11Range> Pieces;  // from the last back
+  std::vector<TScan> Backward;         // the scans so far, from the last back
+
+  bool Holds(const TScan& Scan) const { return Scan.Found() && Scan.Cheapest.TotalCost <= Lowest; }
+  bool Flush()
+  {
+    if (Pieces.empty())
+      return false;
+    const std::vector<TAmount11Range> InOrder(Pieces.rbegin(), Pieces.rend());
+    const std::vector<TScan> Scans = ScanPieces(Task, InOrder, Work);
+    Pieces.clear();
+    Pending = 0;
+    Batch = Batch > (std::int64_t{1} << 26) / 4 ? std::max(Batch, std::int64_t{1} << 26) : 4 * Batch;
+    for (auto Scan = Scans.rbegin(); Scan != Scans.rend(); ++Scan) {
+      Backward.push_back(*Scan);
+      if (Holds(*Scan))
+        return true;
+    }
+    return false;
+  }
+};
 
 // ---------------------------------------------------------------------------
 // Exact arithmetic for the analysis.
@@ -927,21 +1003,30 @@ bool ScanCells(const TTransportTask& Task, TAmount11Range Run, const TExactTotal
       return false;
     Modulus = std::uint64_t{1} << Bits;
     Odd = Step.ShiftedRight(Low).Low64() & (Modulus - 1);
+    // Each product's ties, every Period residues from the first, merged.
+    std::array<std::uint64_t, 4> Next{}, Period{};
     for (std::size_t I = 0; I < 4; ++I) {
+      Next[I] = Modulus;  // none
       if (Places[I] == 0)
         continue;
       // P/2^Low = Base/2^Low + sign * r ties where it is 2^(mu-1) mod 2^mu.
       const int Mu = Places[I] - Low;
-      const std::uint64_t Period = std::uint64_t{1} << Mu;
+      Period[I] = std::uint64_t{1} << Mu;
       const std::uint64_t Base = Products[I].Base.FloorShiftedRight(Low).Low64();
-      std::uint64_t Tie = (Period / 2 - Base) & (Period - 1);
+      Next[I] = (Period[I] / 2 - Base) & (Period[I] - 1);
       if (Products[I].Slope.Sign() < 0)
-        Tie = (Period - Tie) & (Period - 1);
-      for (std::uint64_t At = Tie; At < Modulus; At += Period)
-        Breaks.push_back(At);
+        Next[I] = (Period[I] - Next[I]) & (Period[I] - 1);
     }
-    std::sort(Breaks.begin(), Breaks.end());
-    Breaks.erase(std::unique(Breaks.begin(), Breaks.end()), Breaks.end());
+    Breaks.reserve(static_cast<std::size_t>(Count));
+    for (;;) {
+      const std::uint64_t At = *std::min_element(Next.begin(), Next.end());
+      if (At >= Modulus)
+        break;
+      Breaks.push_back(At);
+      for (std::size_t I = 0; I < 4; ++I)
+        if (Next[I] == At)
+          Next[I] += Period[I];
+    }
   }
   // The cells: each tie on its own, the residues between two ties, and those
   // past the last tie and before the first (one cell, taken as two).
@@ -958,19 +1043,20 @@ bool ScanCells(const TTransportTask& Task, TAmount11Range Run, const TExactTotal
         Cells.emplace_back(Breaks[K] + 1, End - 1);
     }
   }
-  std::vector<std::int64_t> Lasts;
-  for (const auto& [CellLow, CellHigh] : Cells)
-    if (const std::int64_t Last = LastInResidues(Run, Odd, Modulus, CellLow, CellHigh); Last >= 0)
-      Lasts.push_back(Last);
-  std::sort(Lasts.begin(), Lasts.end());
-  Lasts.erase(std::unique(Lasts.begin(), Lasts.end()), Lasts.end());
-  // Each cell's last plan stands for the cell; in order, the later of equals
-  // wins, as over the whole run.
+  // Each cell's last plan stands for the cell: the cheapest of them, the
+  // later of equals, is what keeping the cheapest of the run keeps. (No plan
+  // before the first overflow raises.)
   Result = TScan();
-  for (const std::int64_t Last : Lasts) {
+  for (const auto& [CellLow, CellHigh] : Cells) {
+    const std::int64_t Last = LastInResidues(Run, Odd, Modulus, CellLow, CellHigh);
+    if (Last < 0)
+      continue;
     if (LongWorkStopRequested())
       throw EAbort();
-    MergeInOrder(Result, ScanPlans(Task, {Last, Last}, Work));
+    const TScan Cell = ScanPlans(Task, {Last, Last}, Work);
+    const double Total = Cell.Cheapest.TotalCost, Kept = Result.Cheapest.TotalCost;
+    if (!Result.Found() || Total < Kept || (Total == Kept && Last > Result.Cheapest.Amount11))
+      Result = Cell;
   }
   return true;
 }
@@ -994,8 +1080,9 @@ double LowestTotal(const TExactTotals<Limbs>& Totals, TAmount11Range Range, cons
 // each run of plans whose roundings keep their classes is answered by its
 // last 2^q plans; what 7 cannot vouch for is scanned.
 // A run's tail shorter than this is scanned without a look at its cells; a
-// cell is worth this many plans of a scan.
-constexpr std::int64_t CellsWorthLooking = 4096, PlansPerCell = 32;
+// cell (Euclid's steps and one plan's total, 50 to 250 ns) costs about as
+// much as this many plans of a scan on one thread.
+constexpr std::int64_t CellsWorthLooking = 4096, PlansPerCell = 64;
 
 template <std::size_t Limbs>
 TScan ScanLevel(const TTransportTask& Task, TAmount11Range Open, const TExactTotals<Limbs>& Totals,
@@ -1048,27 +1135,28 @@ TScan ScanLevel(const TTransportTask& Task, TAmount11Range Open, const TExactTot
     From = Holds + 1;
   }
   // From the last run back, stopping at the lowest total any plan can have.
-  const double Lowest = LowestTotal(Totals, Open, Scale);
-  std::vector<TScan> Backward;
-  for (auto Part = ToScan.rbegin(); Part != ToScan.rend(); ++Part) {
-    if (Part->Cells) {
-      // A cell costs a plan and the search for it; the tail, a plan.
-      TScan Cells;
-      if (ScanCells(Task, Part->Plans, Totals, Part->Places, Part->Tail / PlansPerCell, Cells, Work)) {
-        Backward.push_back(Cells);
-        if (Cells.Found() && Cells.Cheapest.TotalCost <= Lowest)
-          return Cells;
+  TBackwardScan Backward(Task, LowestTotal(Totals, Open, Scale), Work);
+  auto Answered = [&] {
+    for (auto Part = ToScan.rbegin(); Part != ToScan.rend(); ++Part) {
+      if (Part->Cells) {
+        TScan Cells;
+        const std::int64_t Budget = Part->Tail / (PlansPerCell * std::int64_t{ThreadsToUse()});
+        if (ScanCells(Task, Part->Plans, Totals, Part->Places, Budget, Cells, Work)) {
+          if (Backward.AddScanned(Cells))
+            return true;
+          continue;
+        }
+        if (Backward.Add({Part->Plans.Last - Part->Tail + 1, Part->Plans.Last}))
+          return true;
         continue;
       }
-      const TAmount11Range Tail{Part->Plans.Last - Part->Tail + 1, Part->Plans.Last};
-      if (ScanBack(Task, Tail, Lowest, Backward, Work))
-        return Backward.back();
-      continue;
+      if (Backward.Add(Part->Plans))
+        return true;
     }
-    if (ScanBack(Task, Part->Plans, Lowest, Backward, Work))
-      return Backward.back();
-  }
-  return MergeBackward(Backward);
+    return Backward.Finish();
+  };
+  Answered();
+  return Backward.Result();
 }
 
 // ---------------------------------------------------------------------------
@@ -1107,19 +1195,14 @@ TScan ScanSloped(const TTransportTask& Task, TAmount11Range Candidates, const TE
       continue;
     }
     // The plans of May after those covered, the covered ones, those before.
-    std::vector<TScan> Backward;
-    const TAmount11Range After{Covered.Empty() ? May.First : Covered.Last + 1, May.Last};
-    if (!After.Empty() && ScanBack(Task, After, Lowest, Backward, Work))
-      return Backward.back();
-    if (Scanned.Found() && Scanned.Cheapest.TotalCost <= Lowest)
-      return Scanned;
-    if (!Covered.Empty()) {
-      Backward.push_back(Scanned);
-      const TAmount11Range Before{May.First, Covered.First - 1};
-      if (!Before.Empty() && ScanBack(Task, Before, Lowest, Backward, Work))
-        return Backward.back();
-    }
-    Scanned = MergeBackward(Backward);
+    TBackwardScan Backward(Task, Lowest, Work);
+    const bool Answered =
+        Covered.Empty() ? Backward.Add(May) || Backward.Finish()
+                        : Backward.Add({Covered.Last + 1, May.Last}) || Backward.AddScanned(Scanned) ||
+                              Backward.Add({May.First, Covered.First - 1}) || Backward.Finish();
+    if (Answered)
+      return Backward.Result();
+    Scanned = Backward.Result();
     Covered = May;
     if (May.First == Candidates.First && May.Last == Candidates.Last)
       return Scanned;
