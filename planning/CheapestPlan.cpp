@@ -333,6 +333,11 @@ std::vector<TScan> ScanPieces(const TTransportTask& Task, const std::vector<TAmo
       const std::int64_t Part = NextPart.fetch_add(1);
       if (Part >= Parts || Part > FirstFailed.load() || Stopped.load())
         return;
+      // A part shorter than the poll's stride may pass no plan that polls.
+      if (LongWorkStopRequested()) {
+        Stopped = true;
+        return;
+      }
       try {
         TScan& Scan = Scans[static_cast<std::size_t>(Part)];
         Scan = ScanPart(Task, PartList[static_cast<std::size_t>(Part)].Plans,

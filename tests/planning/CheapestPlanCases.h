@@ -633,13 +633,18 @@ inline const char* SlowFamilyName(TSlowFamily Family)
 
 class TSlowFamilyTasks {
 public:
-  explicit TSlowFamilyTasks(TSlowFamily Family, std::uint64_t Seed = 1) : Family(Family), Random(Seed) {}
+  // With a Quantity, every task is a relative at that quantity (a power of
+  // two below it for PowerOfTwoSum), the known one left out.
+  explicit TSlowFamilyTasks(TSlowFamily Family, std::uint64_t Seed = 1, std::int32_t Quantity = 0)
+      : Family(Family), Random(Seed), Quantity(Quantity), First(Quantity == 0)
+  {
+  }
 
   TTransportTask Next()
   {
     const bool Example = First;
     First = false;
-    const std::int32_t Max32 = std::numeric_limits<std::int32_t>::max();
+    const std::int32_t Max32 = Quantity > 0 ? Quantity : std::numeric_limits<std::int32_t>::max();
     switch (Family) {
     case TSlowFamily::ExactTotalZero: {
       const double X = Example ? 0.3 : Costs.Cost();
@@ -665,10 +670,11 @@ public:
       if (Example)
         return {1 << 30, 1 << 30, 1 << 30, 1 << 30, 1, 1, 0x1.9999999999998p-4, 0x1.9999999999998p-4};
       return NearAMidpoint([&] {
-        const std::int32_t Quantity = std::int32_t{1} << Between(27, 30);
+        const int Top = Quantity > 0 ? static_cast<int>(std::bit_width(static_cast<std::uint32_t>(Quantity))) - 1 : 30;
+        const std::int32_t Power = std::int32_t{1} << Between(Top - 3, Top);
         const double X = std::ldexp(1.0, static_cast<int>(Between(-2, 3)));
         const double Y = Full(static_cast<int>(Between(-5, -1)));
-        return TTransportTask{Quantity, Quantity, Quantity, Quantity, X, X, Y, Y};
+        return TTransportTask{Power, Power, Power, Power, X, X, Y, Y};
       });
     case TSlowFamily::SlowCrossing:
       // L1 = a X + (S - a) Y = S Y + a (X - Y) passes 2^Power within the range.
@@ -676,7 +682,8 @@ public:
         const int Power = static_cast<int>(Between(25, 34));
         const int Steps = static_cast<int>(Between(1, 8));
         const double Short = static_cast<double>(Random() >> 11) * 0x1p-53;  // how far below, in (0, 1)
-        const double Y = std::ldexp(1.0, Power) / Max32 * (1 - Short * Steps * 0x1p-21);
+        const double Ulps = Quantity > 0 ? 0x1p-52 * Max32 : 0x1p-21;  // the quantity's units in the last place
+        const double Y = std::ldexp(1.0, Power) / Max32 * (1 - Short * Steps * Ulps);
         const double X = Nudged(Y, Steps);
         return TTransportTask{Max32, Max32, Max32, Max32, X, Y, X, Y};
       });
@@ -715,8 +722,9 @@ private:
 
   TSlowFamily Family;
   std::mt19937_64 Random;
+  std::int32_t Quantity;
   TLevelTasks Costs{0};
-  bool First = true;
+  bool First;
 
   std::uint64_t Below(std::uint64_t Count) { return Random() % Count; }
   bool OneIn(std::uint64_t Count) { return Below(Count) == 0; }

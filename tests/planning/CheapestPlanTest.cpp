@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cfloat>
 #include <cstdint>
 #include <limits>
@@ -527,20 +529,107 @@ TEST_F(CheapestPlan, SplitAcrossThreadsGivesTheSameAnswer)
 
 TEST_F(CheapestPlan, StopRequestRaisesAbortAndLeavesThePlan)
 {
-  // Every plan scanned, and runs of plans whose totals repeat.
+  // Every plan scanned, and runs of plans whose totals repeat; then tasks
+  // whose plans, 65537..131071, hold no multiple of the poll's stride (65536),
+  // so that only the looks between the stretches, runs and cells see the
+  // request: a level task answered by cells and stretches, one that is level
+  // across the range, and one with a slope lost in the rounding. (A request
+  // made before the call is seen where one made during it would be.)
   const TTransportTask Tasks[] = {
       {Max32, Max32, Max32, Max32, 0.1, 0.1, 0.1, 0x1.999999999999bp-4},
       {Max32, Max32, Max32, Max32, 0x1.0000078a432ebp+0, 0x1.0000078a432ebp+0, 0x1.00000075bcd15p+0,
        0x1.00000075bcd15p+0},
+      {131071, 131071, 196608, 65534, 0.3, 0.3, -0.3, -0.3},
+      {131071, 131071, 196608, 65534, 0x1.6937669846e0bp-17, 0x1.6937669846e0bp-17, -0x1.6937669846e0bp-17,
+       -0x1.6937669846e0bp-17},
+      {131071, 131071, 196608, 65534, 0.1, 0.2, 0.3, 0.4},
   };
   for (const TTransportTask& Task : Tasks)
     for (unsigned Threads : {1u, 4u}) {
       SetCheapestPlanThreads(Threads);
+      TCheapestPlanWork Work;
+      RunFindCheapestPlan(Task, &Work);
+      EXPECT_GT(Work.Evaluated, 1) << "the task needs no scan, so a stop proves nothing: " << TaskText(Task);
       RequestLongWorkStop();
       TTransportPlan Cheapest = Untouched;
       EXPECT_THROW(FindCheapestPlan(Task, Cheapest), EAbort) << Threads << " threads, " << TaskText(Task);
       EXPECT_EQ(Untouched, Cheapest);
+      ClearLongWorkStop();
     }
+}
+
+// ---------------------------------------------------------------------------
+// The families that once waited on a scan (TSlowFamilyTasks), at a quantity
+// the reference can afford: the same answer, and no more plans looked at than
+// each one's shortcut needs (a shortcut that quietly gives up scans them all).
+
+struct TFamilyCase {
+  TSlowFamily Family;
+  std::int64_t MostPlans;  // over its relatives; 0: no bound (no shortcut yet)
+};
+
+void PrintTo(const TFamilyCase& Case, std::ostream* Out) { *Out << SlowFamilyName(Case.Family); }
+
+class CheapestPlanFamily : public ::testing::TestWithParam<TFamilyCase> {};
+
+TEST_P(CheapestPlanFamily, AgreesWithTheReferenceWithinItsBound)
+{
+  const TFamilyCase& Case = GetParam();
+  constexpr std::int32_t Quantity = (1 << 22) - 1;
+  TSlowFamilyTasks Tasks(Case.Family, 5, Quantity);
+  std::int64_t Most = 0;
+  for (int Round = 0; Round < 8; ++Round) {
+    const TTransportTask Task = Tasks.Next();
+    ASSERT_TRUE(SameAsReference(Task)) << "relative " << Round;
+    TCheapestPlanWork Work;
+    RunFindCheapestPlan(Task, &Work);
+    Most = std::max(Most, Work.Evaluated);
+  }
+  if (Case.MostPlans > 0) {
+    EXPECT_LE(Most, Case.MostPlans);
+  }
+}
+
+// clang-format off
+const TFamilyCase FamilyCases[] = {
+  {TSlowFamily::ExactTotalZero,     1 << 17},  // cells
+  {TSlowFamily::CoarseThenFine,     0},
+  {TSlowFamily::FarApart,           0},
+  {TSlowFamily::PowerOfTwoSum,      1 << 17},  // cells, and no margin for the exact sum Q X
+  {TSlowFamily::SlowCrossing,       1 << 17},
+  {TSlowFamily::Midpoint,           1 << 17},
+  {TSlowFamily::SlopeBelowRounding, 1 << 15},  // the lowest double first
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Families, CheapestPlanFamily, ::testing::ValuesIn(FamilyCases),
+                         [](const ::testing::TestParamInfo<TFamilyCase>& Info) {
+                           return std::string(SlowFamilyName(Info.param.Family));
+                         });
+
+// The tasks each family is known by, at full size: the answers that a scan
+// of all their plans gives (0,1 0,2 0,3 0,4: the last plan, whose total lies
+// on a midpoint and ties to the even double below; far apart: the plan
+// before the last, the last of those that round to the lower of two
+// doubles), and how few plans give them.
+TEST(CheapestPlanFamilyExamples, AnsweredWithinTheirBounds)
+{
+  struct TExample {
+    TTransportTask Task;
+    TKept Expected;
+    std::int64_t MostPlans;
+  };
+  const TExample Examples[] = {
+      {{Max32, Max32, Max32, Max32, 0.1, 0.2, 0.3, 0.4}, Kept(Max32, 0, 0, Max32, 1073741823.5), 256},
+      {{Max32, Max32, Max32, Max32, 0x1.f98d42bf8f593p-857, 0x1.7fdde3ff700cdp-18, 0x1.f98d42bf8f593p-857,
+        0x1.7fdde3ff700cdp-18},
+       Kept(Max32 - 1, 1, 1, Max32 - 1, 0x1.7fdde3fc70510p+13), 256},
+  };
+  for (const TExample& Example : Examples) {
+    TCheapestPlanWork Work;
+    EXPECT_EQ(Example.Expected, RunFindCheapestPlan(Example.Task, &Work)) << TaskText(Example.Task);
+    EXPECT_LE(Work.Evaluated, Example.MostPlans) << TaskText(Example.Task);
+  }
 }
 
 } // namespace
