@@ -1087,7 +1087,7 @@ double LowestTotal(const TExactTotals<Limbs>& Totals, TAmount11Range Range, cons
 // A run's tail shorter than this is scanned without a look at its cells; a
 // cell (Euclid's steps and one plan's total, 50 to 250 ns) costs about as
 // much as this many plans of a scan on one thread.
-constexpr std::int64_t CellsWorthLooking = 4096, PlansPerCell = 64;
+constexpr std::int64_t CellsWorthLooking = 512, PlansPerCell = 64;
 
 template <std::size_t Limbs>
 TScan ScanLevel(const TTransportTask& Task, TAmount11Range Open, const TExactTotals<Limbs>& Totals,

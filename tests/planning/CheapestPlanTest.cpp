@@ -570,7 +570,14 @@ struct TFamilyCase {
 
 void PrintTo(const TFamilyCase& Case, std::ostream* Out) { *Out << SlowFamilyName(Case.Family); }
 
-class CheapestPlanFamily : public ::testing::TestWithParam<TFamilyCase> {};
+// How many plans a run's cells may cost depends on the threads a scan would
+// have (a cell costs as much as a few dozen plans on each): the bounds are
+// for one.
+class CheapestPlanFamily : public ::testing::TestWithParam<TFamilyCase> {
+protected:
+  void SetUp() override { SetCheapestPlanThreads(1); }
+  void TearDown() override { SetCheapestPlanThreads(0); }
+};
 
 TEST_P(CheapestPlanFamily, AgreesWithTheReferenceWithinItsBound)
 {
@@ -606,6 +613,70 @@ INSTANTIATE_TEST_SUITE_P(Families, CheapestPlanFamily, ::testing::ValuesIn(Famil
                          [](const ::testing::TestParamInfo<TFamilyCase>& Info) {
                            return std::string(SlowFamilyName(Info.param.Family));
                          });
+
+// Slopes lost in the rounding, where the lowest double's plans do not
+// reach the end: the next double's are looked at, and those before kept.
+TEST_F(CheapestPlan, ASlopeLostInTheRoundingLooksAtTheNextDoublesPlans)
+{
+  SetCheapestPlanThreads(1);
+  struct TRow {
+    TTransportTask Task;
+    std::int64_t MostPlans;  // 0: every plan
+  };
+  // clang-format off
+  const TRow Rows[] = {
+    {{4529866, 4529866, 4529866, 4529866, -0x1.00717efef14ap+19, -0x1.00717efef14a2p+19, -0x1.ee4379ec0e35fp+6,
+      -0x1.ee4379ec0e35dp+6},                                    1 << 12},
+    // Y = -X with a slope of one unit: totals near 0, of many doubles.
+    {{2893363, 2893363, 2893363, 2893363, -0x1.8f816p-3, -0x1.8f816p-3, 0x1.8f816p-3, 0x1.8f815ffffffffp-3}, 0},
+  };
+  // clang-format on
+  for (const TRow& Row : Rows) {
+    ASSERT_TRUE(SameAsReference(Row.Task));
+    if (Row.MostPlans > 0) {
+      TCheapestPlanWork Work;
+      RunFindCheapestPlan(Row.Task, &Work);
+      EXPECT_LE(Work.Evaluated, Row.MostPlans) << TaskText(Row.Task);
+    }
+  }
+}
+
+// Runs answered by their cells: plans with large amounts on some routes and
+// small ones on the others (4194305 plans from Amount11 = 1069547520 on),
+// so that the runs are long and the products that round at a low place,
+// whose ties make most of the cells, are few. On one thread.
+TEST_F(CheapestPlan, RunsAnsweredByTheirCellsAgreeWithTheReference)
+{
+  SetCheapestPlanThreads(1);
+  constexpr std::int32_t Large = 1 << 30, Largest = 2143289344, Small = 1 << 22;
+  const double Tenth = 0x1.9999999999998p-4;
+  struct TRow {
+    TTransportTask Task;
+    std::int64_t MostPlans;
+  };
+  // clang-format off
+  const TRow Rows[] = {
+    {{Large, Large, Largest, Small, 1, 1, Tenth, Tenth},         1 << 15},  // the first sum exact, Q X
+    {{Large, Large, Largest, Small, 0.3, 0.3, -0.3, -0.3},       1 << 21},  // every exact total 0
+    {{Large, Large, Largest, Small, -13.7, -13.7, 13.7, 13.7},   1 << 21},
+    {{Small, Largest, Large, Large, 0.3, -0.3, 0.3, -0.3},       5 << 19},
+    // Quantities that are no powers of two, so that the ties of the products
+    // that fall differ from those that rise.
+    {{4227812, 4227812, 6359778, 2095846, 0x1.6c553c104c611p+7, 0x1.6c553c104c611p+7, -0x1.6c553c104c611p+7,
+      -0x1.6c553c104c611p+7},                                    1 << 17},
+    // Two costs a few units in the last place apart, X Y X Y: no cells (the
+    // products that round have two costs), and a total below the last plan's.
+    {{4194303, 4194303, 4194303, 4194303, 0x1.000003eefff4p+3, 0x1.000003eefff3bp+3, 0x1.000003eefff4p+3,
+      0x1.000003eefff3bp+3},                                     1 << 17},
+  };
+  // clang-format on
+  for (const TRow& Row : Rows) {
+    ASSERT_TRUE(SameAsReference(Row.Task));
+    TCheapestPlanWork Work;
+    RunFindCheapestPlan(Row.Task, &Work);
+    EXPECT_LE(Work.Evaluated, Row.MostPlans) << TaskText(Row.Task);
+  }
+}
 
 // The tasks each family is known by, at full size: the answers that a scan
 // of all their plans gives (0,1 0,2 0,3 0,4: the last plan, whose total lies
