@@ -142,40 +142,53 @@
 //    before counted by their cheapest; the totals of the plans 3 leaves lie
 //    within a few doubles (2B) of one another, and after four doubles the
 //    rest is scanned outright.
-// 9. Cells. Take a run of 7 in which every product that rounds has one cost c
-//    = Odd 2^t up to its sign, and let K be the largest p + 1 of the roundings
-//    before the last that are not exact, Q = K - t, and r(a) = (a Odd) mod
-//    2^Q, the plan's residue. A product that rounds is P = Base + sign c a,
-//    and P / 2^t = Base / 2^t + sign r mod 2^(p - t): it lies on a midpoint
-//    of its grid (P = 2^(p-1) mod 2^p) at one residue mod 2^(p - t). Call
-//    those residues ties, and a cell each tie and each stretch of residues
-//    between two ties (the stretch past the last and before the first taken
-//    as two). Take plans a, a' of the run whose residues r, r' lie in one
-//    cell, so that (a' - a) c = (r' - r) 2^t + k 2^K for a whole k. A product
-//    that rounds moves by sign ((r' - r) 2^t + k 2^K): the second part keeps
-//    its input mod 2^(p+1), and the first, in steps of 2^t through residues
-//    that are no ties, passes no midpoint; so its rounded value moves by
-//    exactly sign k 2^K. An exact product moves by its step times (a' - a).
-//    So a sum's input moves by k 2^K times the signs of its products that
-//    round, plus (a' - a) W, W the steps of its exact products; where the sum
-//    rounds, W a multiple of 2^(p+1) (checked) makes that move a multiple of
-//    2^(p+1) within its class, and the sum moves by exactly as much. The last
-//    sum's input then moves by k 2^K N + (a' - a) W = N (k 2^K - (a' - a) c)
-//    = -N (r' - r) 2^t, N the sum of the signs of the products that round
-//    and W all the exact products' steps, as c N + W = s = 0; with N = 0
-//    (checked) it does not move: both plans have one total. So the last plan
-//    of the run in each cell stands for all of the cell's, and keeping the
-//    cheapest of those, in order, keeps what keeping the cheapest of the run
-//    keeps. (With no product that rounds, the run is one cell.) The last plan
-//    of A..B with a residue in [lo, hi] is B - j for the least j >= 0 with
-//    (b + j w) mod 2^Q in [lo, hi], b = r(B) and w = -Odd: shifted by b, the
-//    least j with (w j) mod M in [L, R], which is ceil(L / w) where that
-//    multiple of w is at most R, and otherwise the least j reaching L + M y
-//    for the least y >= 1 with (M y) mod w in [w - R mod w, w - L mod w] (no
-//    multiple of w lies in [L, R]): the same problem for (M mod w, w), as in
-//    Euclid's algorithm. A run has at most 2 (sum of 2^(K-p)) + 1 cells; its
-//    cells answer it where they cost less than a scan of its tail, a cell
-//    counted as 64 plans on every thread.
+// 9. Cells. Take a run of 7 and, of its products that round, the one that
+//    rounds at the highest place, of cost c = Odd 2^t up to its sign. Call
+//    the products of cost +-c tracked (rounding or not) and the others
+//    foreign. Let K be the largest p + 1 of the tracked products and of the
+//    two sums that round, Q = K - t, and r(a) = (a Odd) mod 2^Q the plan's
+//    residue, so that c a = 2^t r(a) + k(a) 2^K for a whole k(a). A tracked
+//    product is P = Base + sign c a = [P] + sign k 2^K, [P] = Base + sign
+//    2^t r, sign = +-1 (its direction times its cost's sign). Write every
+//    value v formed at a plan as v = [v] + L k 2^K + F(a): L the sum of the
+//    signs of the tracked products in it, F(a) the exact values of its
+//    foreign ones. A rounding at p < K keeps that form: L k 2^K is a multiple
+//    of 2^(p+1) and the class is the run's, so round(v) = round([v] + F(a)) +
+//    L k 2^K. Over a stretch I of residues, [v] is known to lie between two
+//    lines in r (given at I's ends), and F is a line in Amount11 whose range
+//    over the run is known, with a margin of h for each foreign product that
+//    rounds:
+//      - a tracked product: [P] exactly; where it rounds, the grid point if
+//        [P] over I lies strictly between two midpoints of its grid, else
+//        [P] widened by h;
+//      - a foreign product: [v] = 0 and F its exact line, with its margin;
+//      - a sum: its operands' lines, F and margins added; where it rounds,
+//        the grid point if the band [v] + F, over I and the run, lies
+//        strictly between two midpoints (F and the margins are lost in it),
+//        else the band widened by h. A band of one number on a midpoint
+//        rounds to the even one (L k 2^K / 2^p is even).
+//    The last sum's input is [x] + F, as N, the sum of the signs of all the
+//    tracked products, is 0 (checked). Where that band lies in one binade of
+//    65 bits or more and strictly between two midpoints, every plan whose
+//    residue lies in I has the total that grid point rounds to; where it
+//    lies below 2^64 in magnitude the sum is exact, and where the band's ends
+//    round to one double every such plan has that total. Then I is a cell of
+//    one known total. A stretch that is not a cell is split at the ties of
+//    the tracked products inside it (where [P] lies on a midpoint, one
+//    residue in 2^(p - t)) when there are 8 or fewer, else halved; a single
+//    residue whose band still spans a midpoint (only foreign values can make
+//    one) gives the run up. Of the cells of the least total that hold plans
+//    of the run, the last such plan is the run's answer (the later of
+//    equals), and the only one asked of the search, whose total must be the
+//    cell's (else the run is scanned). The last plan of A..B with a residue
+//    in [lo, hi] is B - j for the least j >= 0 with (b + j w) mod 2^Q in [lo,
+//    hi], b = r(B) and w = -Odd: shifted by b, the least j with (w j) mod M
+//    in [L, R], which is ceil(L / w) where that multiple of w is at most R,
+//    and otherwise the least j reaching L + M y for the least y >= 1 with
+//    (M y) mod w in [w - R mod w, w - L mod w] (no multiple of w lies in [L,
+//    R]): the same problem for (M mod w, w), as in Euclid's algorithm. A
+//    run's cells are looked for where the looks at its stretches cost less
+//    than a scan of its tail, a look counted as 64 plans on every thread.
 // The inequalities, multiplied by 2^60, 2^61, 2^62 or 2^123, compare
 // integers, worked out exactly below: numbers of units of the finest grain of
 // the task's costs (at most 2^970, so that H is whole). So the same plans are
@@ -628,6 +641,19 @@ public:
     }
     return Result;
   }
+  // The value times 2^Bits (which must fit).
+  TFixed ShiftedLeft(int Bits) const
+  {
+    TFixed Result;
+    const auto Words = static_cast<std::size_t>(Bits / 64);
+    const int Rest = Bits % 64;
+    for (std::size_t I = Limbs; I-- > Words;) {
+      Result.Limb[I] = Limb[I - Words] << Rest;
+      if (Rest != 0 && I > Words)
+        Result.Limb[I] |= Limb[I - Words - 1] >> (64 - Rest);
+    }
+    return Result;
+  }
   // A signed value over 2^Bits, rounded down (toward minus infinity).
   TFixed FloorShiftedRight(int Bits) const
   {
@@ -957,113 +983,223 @@ std::int64_t LastInResidues(TAmount11Range Run, std::uint64_t Odd, std::uint64_t
   return Back < 0 || Back > Run.Last - Run.First ? -1 : Run.Last - Back;
 }
 
-// The cheapest of a run of 7 by its cells (see 9), into Result: false where 9
-// does not hold, or where it would ask more than Budget plans.
+// A value formed at the plans whose residues lie in a stretch (see 9): its
+// part in r lies between two lines over the stretch, given at its first and
+// last residue; the foreign products add their exact line in Amount11 and,
+// where they round, a margin.
 template <std::size_t Limbs>
-bool ScanCells(const TTransportTask& Task, TAmount11Range Run, const TExactTotals<Limbs>& Totals,
+struct TCellValue {
+  using TNumber = TFixed<Limbs>;
+  TNumber LowAtFirst, LowAtLast, HighAtFirst, HighAtLast;
+  TLinear<Limbs> Foreign;
+  TNumber ForeignMargin;
+
+  friend TCellValue operator+(const TCellValue& A, const TCellValue& B)
+  {
+    return {A.LowAtFirst + B.LowAtFirst,   A.LowAtLast + B.LowAtLast, A.HighAtFirst + B.HighAtFirst,
+            A.HighAtLast + B.HighAtLast,   A.Foreign + B.Foreign,     A.ForeignMargin + B.ForeignMargin};
+  }
+  // The least and the most it can be over the stretch and the run.
+  void Band(TAmount11Range Run, TNumber& Low, TNumber& High) const
+  {
+    const TNumber AtFirst = Foreign.At(Run.First), AtLast = Foreign.At(Run.Last);
+    const bool Rising = AtFirst <= AtLast;
+    Low = std::min(LowAtFirst, LowAtLast, Less) + (Rising ? AtFirst : AtLast) - ForeignMargin;
+    High = std::max(HighAtFirst, HighAtLast, Less) + (Rising ? AtLast : AtFirst) + ForeignMargin;
+  }
+  static TCellValue Exactly(const TNumber& Value) { return {Value, Value, Value, Value, {}, {}}; }
+
+private:
+  static bool Less(const TNumber& A, const TNumber& B) { return A < B; }
+};
+
+// The multiple of 2^Place that every number of [Low, High] rounds to (ties to
+// the even one), into Grid; false when they round to more than one.
+template <std::size_t Limbs>
+bool RoundsToOne(const TFixed<Limbs>& Low, const TFixed<Limbs>& High, int Place, TFixed<Limbs>& Grid)
+{
+  using TNumber = TFixed<Limbs>;
+  const TNumber Half = TNumber::PowerOfTwo(Place - 1);
+  const TNumber Shifted = Low + Half;
+  const TNumber Nearest = Shifted.FloorShiftedRight(Place);  // m: Low in [(m - 1/2) 2^p, (m + 1/2) 2^p)
+  const TNumber Multiple = Nearest.ShiftedLeft(Place);
+  if (Multiple == Shifted) {  // Low = (m - 1/2) 2^p
+    if (!(Low == High))
+      return false;
+    // A tie: to the even one of m - 1 and m.
+    Grid = Nearest.Bit(0) ? Multiple - TNumber::PowerOfTwo(Place) : Multiple;
+    return true;
+  }
+  if (!(High < Multiple + Half))
+    return false;
+  Grid = Multiple;
+  return true;
+}
+
+// The cheapest of a run of 7 by its cells (see 9), into Result: false where 9
+// does not hold, or where it would take more than Budget looks at stretches.
+template <std::size_t Limbs>
+bool ScanCells(const TTransportTask& Task, TAmount11Range Run, const TExactTotals<Limbs>& Totals, int Unit,
                const TRunPlaces& Places, std::int64_t Budget, TScan& Result, TCheapestPlanWork& Work)
 {
   using TNumber = TFixed<Limbs>;
+  using TValue = TCellValue<Limbs>;
   const auto& Products = Totals.Products;
-  // The products that round share one step c (up to its sign) and cancel.
-  int Rounded = -1, Balance = 0, Highest = 0;
+  // The tracked cost c: the one of the product that rounds at the highest place.
+  int Chosen = -1;
+  for (std::size_t I = 0; I < 4; ++I)
+    if (Places[I] != 0 && (Chosen < 0 || Places[I] > Places[static_cast<std::size_t>(Chosen)]))
+      Chosen = static_cast<int>(I);
+  std::array<bool, 4> Tracked{};
+  int Balance = 0, Highest = 0;
+  const TNumber Step = Chosen >= 0 ? Products[static_cast<std::size_t>(Chosen)].Slope.Magnitude() : TNumber();
   for (std::size_t I = 0; I < 4; ++I) {
-    if (Places[I] == 0)
-      continue;
-    if (Rounded >= 0 && !(Products[I].Slope.Magnitude() == Products[static_cast<std::size_t>(Rounded)].Slope.Magnitude()))
-      return false;
-    Rounded = static_cast<int>(I);
-    Balance += Products[I].Slope.Sign();
-    Highest = std::max(Highest, Places[I] + 1);
+    Tracked[I] = Chosen >= 0 && Products[I].Slope.Magnitude() == Step;
+    if (Tracked[I]) {
+      Balance += Products[I].Slope.Sign();
+      if (Places[I] != 0)
+        Highest = std::max(Highest, Places[I] + 1);
+    }
   }
   if (Balance != 0)
     return false;
-  // A sum that rounds: the exact products before it move it by a multiple of
-  // 2^(p+1).
-  for (std::size_t J = 0; J < 2; ++J) {
-    const int Place = Places[4 + J];
-    if (Place == 0)
-      continue;
-    Highest = std::max(Highest, Place + 1);
-    TNumber Exact;
-    for (std::size_t I = 0; I <= J + 1; ++I)
-      if (Places[I] == 0)
-        Exact = Exact + Products[I].Slope;
-    if (Exact.Sign() != 0 && Exact.LowestBit() < Place + 1)
-      return false;
-  }
-  std::vector<std::uint64_t> Breaks;  // the residues where a product ties
+  for (std::size_t J = 4; J < 6; ++J)
+    if (Places[J] != 0)
+      Highest = std::max(Highest, Places[J] + 1);
   std::uint64_t Odd = 1, Modulus = 1;
-  if (Rounded >= 0) {
-    const TNumber Step = Products[static_cast<std::size_t>(Rounded)].Slope.Magnitude();  // c = Odd 2^Low
-    const int Low = Step.LowestBit();
-    const int Bits = Highest - Low;  // Q
-    if (Bits > 62)
+  int Low = 0;
+  if (Chosen >= 0) {
+    Low = Step.LowestBit();
+    if (Highest - Low > 62)
       return false;
-    std::int64_t Count = 0;
-    for (std::size_t I = 0; I < 4; ++I)
-      if (Places[I] != 0)
-        Count += std::int64_t{1} << (Highest - Places[I]);
-    if (2 * Count + 1 > Budget)
-      return false;
-    Modulus = std::uint64_t{1} << Bits;
+    Modulus = std::uint64_t{1} << (Highest - Low);
     Odd = Step.ShiftedRight(Low).Low64() & (Modulus - 1);
-    // Each product's ties, every Period residues from the first, merged.
-    std::array<std::uint64_t, 4> Next{}, Period{};
-    for (std::size_t I = 0; I < 4; ++I) {
-      Next[I] = Modulus;  // none
-      if (Places[I] == 0)
-        continue;
-      // P/2^Low = Base/2^Low + sign * r ties where it is 2^(mu-1) mod 2^mu.
-      const int Mu = Places[I] - Low;
-      Period[I] = std::uint64_t{1} << Mu;
-      const std::uint64_t Base = Products[I].Base.FloorShiftedRight(Low).Low64();
-      Next[I] = (Period[I] / 2 - Base) & (Period[I] - 1);
-      if (Products[I].Slope.Sign() < 0)
-        Next[I] = (Period[I] - Next[I]) & (Period[I] - 1);
-    }
-    Breaks.reserve(static_cast<std::size_t>(Count));
-    for (;;) {
-      const std::uint64_t At = *std::min_element(Next.begin(), Next.end());
-      if (At >= Modulus)
-        break;
-      Breaks.push_back(At);
-      for (std::size_t I = 0; I < 4; ++I)
-        if (Next[I] == At)
-          Next[I] += Period[I];
-    }
   }
-  // The cells: each tie on its own, the residues between two ties, and those
-  // past the last tie and before the first (one cell, taken as two).
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> Cells;
-  if (Breaks.empty()) {
-    Cells.emplace_back(0, Modulus - 1);
-  } else {
-    if (Breaks.front() > 0)
-      Cells.emplace_back(0, Breaks.front() - 1);
-    for (std::size_t K = 0; K < Breaks.size(); ++K) {
-      Cells.emplace_back(Breaks[K], Breaks[K]);
-      const std::uint64_t End = K + 1 < Breaks.size() ? Breaks[K + 1] : Modulus;
-      if (Breaks[K] + 1 < End)
-        Cells.emplace_back(Breaks[K] + 1, End - 1);
-    }
-  }
-  // Each cell's last plan stands for the cell: the cheapest of them, the
-  // later of equals, is what keeping the cheapest of the run keeps. (No plan
-  // before the first overflow raises.)
-  Result = TScan();
-  for (const auto& [CellLow, CellHigh] : Cells) {
-    const std::int64_t Last = LastInResidues(Run, Odd, Modulus, CellLow, CellHigh);
-    if (Last < 0)
+  // Where each tracked product that rounds ties: every 2^mu residues from Tie.
+  std::array<std::uint64_t, 4> Tie{}, Period{};
+  for (std::size_t I = 0; I < 4; ++I) {
+    if (!Tracked[I] || Places[I] == 0)
       continue;
-    if (LongWorkStopRequested())
-      throw EAbort();
-    const TScan Cell = ScanPlans(Task, {Last, Last}, Work);
-    const double Total = Cell.Cheapest.TotalCost, Kept = Result.Cheapest.TotalCost;
-    if (!Result.Found() || Total < Kept || (Total == Kept && Last > Result.Cheapest.Amount11))
-      Result = Cell;
+    Period[I] = std::uint64_t{1} << (Places[I] - Low);
+    const std::uint64_t Base = Products[I].Base.FloorShiftedRight(Low).Low64();
+    Tie[I] = (Period[I] / 2 - Base) & (Period[I] - 1);
+    if (Products[I].Slope.Sign() < 0)
+      Tie[I] = (Period[I] - Tie[I]) & (Period[I] - 1);
   }
-  return true;
+
+  struct TCell {
+    std::uint64_t First, Last;
+    TNumber Total;  // the one total, in units
+  };
+  std::vector<TCell> Cells;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> Stretches{{0, Modulus - 1}};
+  std::int64_t Looks = 0;
+  const TNumber Limit = TNumber::PowerOfTwo(64);
+  while (!Stretches.empty()) {
+    if (++Looks > Budget)
+      return false;
+    const auto [First, Last] = Stretches.back();
+    Stretches.pop_back();
+    auto RoundAt = [&](TValue& Value, int Place) {
+      if (Place == 0)
+        return;
+      TNumber BandLow, BandHigh, Grid;
+      Value.Band(Run, BandLow, BandHigh);
+      if (RoundsToOne(BandLow, BandHigh, Place, Grid)) {
+        Value = TValue::Exactly(Grid);
+        return;
+      }
+      // Within half its last place of the input, the foreign part kept.
+      const TNumber Half = TNumber::PowerOfTwo(Place - 1);
+      Value.LowAtFirst = Value.LowAtFirst - Half;
+      Value.LowAtLast = Value.LowAtLast - Half;
+      Value.HighAtFirst = Value.HighAtFirst + Half;
+      Value.HighAtLast = Value.HighAtLast + Half;
+    };
+    std::array<TValue, 4> Rounded;
+    for (std::size_t I = 0; I < 4; ++I) {
+      if (Tracked[I]) {
+        // [P] = Base + sign 2^t r.
+        const TNumber Grain = Products[I].Slope.Sign() < 0 ? -TNumber::PowerOfTwo(Low) : TNumber::PowerOfTwo(Low);
+        const TNumber AtFirst = Products[I].Base + Grain * static_cast<std::int64_t>(First);
+        const TNumber AtLast = Products[I].Base + Grain * static_cast<std::int64_t>(Last);
+        Rounded[I] = {AtFirst, AtLast, AtFirst, AtLast, {}, {}};
+        RoundAt(Rounded[I], Places[I]);
+      } else {
+        Rounded[I] = {{}, {}, {}, {}, Products[I], Places[I] != 0 ? TNumber::PowerOfTwo(Places[I] - 1) : TNumber()};
+      }
+    }
+    TValue Sum = Rounded[0] + Rounded[1];
+    RoundAt(Sum, Places[4]);
+    Sum = Sum + Rounded[2];
+    RoundAt(Sum, Places[5]);
+    Sum = Sum + Rounded[3];
+    // The last sum: its input is the value itself (N = 0).
+    TNumber BandLow, BandHigh, Total;
+    bool Known = false;
+    Sum.Band(Run, BandLow, BandHigh);
+    if (-Limit < BandLow && BandHigh < Limit) {
+      // Exact: one total where both ends round to one double.
+      const TNumber AtLow = RoundToDouble(BandLow, Unit), AtHigh = RoundToDouble(BandHigh, Unit);
+      Known = AtLow == AtHigh;
+      Total = AtLow;
+    } else if ((BandLow.Sign() > 0 || BandHigh.Sign() < 0) &&
+               BandLow.Magnitude().BitLength() == BandHigh.Magnitude().BitLength()) {
+      TNumber Grid;
+      Known = RoundsToOne(BandLow, BandHigh, BandLow.Magnitude().BitLength() - 64, Grid);
+      Total = RoundToDouble(Grid, Unit);
+    }
+    if (Known) {
+      Cells.push_back({First, Last, Total});
+      continue;
+    }
+    if (First == Last)
+      return false;  // a foreign band across a midpoint even at one residue
+    // Split at the ties of the tracked products inside, when few; else halve.
+    std::vector<std::uint64_t> Ties;
+    for (std::size_t I = 0; I < 4 && Ties.size() <= 8; ++I) {
+      if (Period[I] == 0)
+        continue;
+      for (std::uint64_t At = First + ((Tie[I] - First) & (Period[I] - 1)); At <= Last && Ties.size() <= 8; At += Period[I])
+        Ties.push_back(At);
+    }
+    if (!Ties.empty() && Ties.size() <= 8) {
+      std::sort(Ties.begin(), Ties.end());
+      Ties.erase(std::unique(Ties.begin(), Ties.end()), Ties.end());
+      std::uint64_t From = First;
+      for (const std::uint64_t At : Ties) {
+        if (From < At)
+          Stretches.emplace_back(From, At - 1);
+        Stretches.emplace_back(At, At);
+        From = At + 1;
+      }
+      if (From <= Last)
+        Stretches.emplace_back(From, Last);
+      continue;
+    }
+    const std::uint64_t Middle = First + (Last - First) / 2;
+    Stretches.emplace_back(First, Middle);
+    Stretches.emplace_back(Middle + 1, Last);
+  }
+  // The least total whose cells hold a plan of the run, and the last plan
+  // with it: the only one asked of the search.
+  std::sort(Cells.begin(), Cells.end(), [](const TCell& A, const TCell& B) { return A.Total < B.Total; });
+  std::int64_t Answer = -1;
+  TNumber Least;
+  for (std::size_t From = 0; From < Cells.size() && Answer < 0;) {
+    std::size_t To = From;
+    for (; To < Cells.size() && Cells[To].Total == Cells[From].Total; ++To)
+      Answer = std::max(Answer, LastInResidues(Run, Odd, Modulus, Cells[To].First, Cells[To].Last));
+    Least = Cells[From].Total;
+    From = To;
+  }
+  if (Answer < 0)
+    return false;
+  if (LongWorkStopRequested())
+    throw EAbort();
+  Result = ScanPlans(Task, {Answer, Answer}, Work);
+  // The search's own total, which the cell's must be.
+  return Result.Found() && Result.Cheapest.TotalCost == ToDouble(Least, Unit);
 }
 
 // A double at most every total of Range, for a task without slope (see 8):
@@ -1146,7 +1282,7 @@ TScan ScanLevel(const TTransportTask& Task, TAmount11Range Open, const TExactTot
       if (Part->Cells) {
         TScan Cells;
         const std::int64_t Budget = Part->Tail / (PlansPerCell * std::int64_t{ThreadsToUse()});
-        if (ScanCells(Task, Part->Plans, Totals, Part->Places, Budget, Cells, Work)) {
+        if (ScanCells(Task, Part->Plans, Totals, Scale.Unit, Part->Places, Budget, Cells, Work)) {
           if (Backward.AddScanned(Cells))
             return true;
           continue;

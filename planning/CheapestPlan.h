@@ -28,9 +28,9 @@
 //     the last plan is the answer; otherwise the plans fall into runs where
 //     every rounding keeps its binade or never rounds and the totals repeat
 //     every 2^q plans, and each run is answered by its last 2^q plans;
-//   - a run whose rounding products share one cost is answered by cells of
-//     plans that have one total, the last plan of each found by Euclid's
-//     algorithm on the residues of Amount11 times that cost;
+//   - a run is answered by its cells: stretches of the residues of Amount11
+//     times one cost on which every plan has one total, worked out exactly;
+//     the last plan of the cheapest found by Euclid's algorithm;
 //   - no total can lie below the double that the bound's lower end rounds
 //     to: the plans left are scanned from the last back, and the first that
 //     has that total is the answer (with a slope, the next double's plans
