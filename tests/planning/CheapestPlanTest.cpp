@@ -169,6 +169,19 @@ TEST(CheapestPlanWork, TheBoundOrExactTiesLeaveOnePlan)
   }
 }
 
+// The window's tests wait on a long solve: at 2147483647 kilograms, costs
+// 0,3 0,3 -0,3 and the double after -0,3, whose totals cancel to nearly 0
+// with a slope lost in the rounding. It stays long only while its plans are
+// all looked at, as here at a quantity a test can afford; when a shortcut
+// answers it, those tests need another.
+TEST(CheapestPlanWork, TheWindowTestsLongSolveLooksAtEveryPlan)
+{
+  const TTransportTask Task{1 << 22, 1 << 22, 1 << 22, 1 << 22, 0.3, 0.3, -0.3, -0.30000000000000004};
+  TCheapestPlanWork Work;
+  EXPECT_EQ(KeepCheapestOfSearch(Task), RunFindCheapestPlan(Task, &Work));
+  EXPECT_GE(Work.Evaluated, BalancedAmount11Range(Task).Count());
+}
+
 TEST(CheapestPlanWork, AnOverflowPartWayIsFoundWithoutScanningUpToIt)
 {
   // Totals about -2e303 * Amount11 overflow from about 89885 on; the plans
