@@ -382,6 +382,21 @@ const TLevelCase LevelCases[] = {
                                       0x0.000003ade68b1p-1022, 0x0.000003ade68b1p-1022},     TLooksAt::OnePlan},
   {"SubnormalCostsTieNear",          {65537, 65537, 65537, 65537, 0x0.000078a4332ebp-1022, 0x0.000078a4332ebp-1022,
                                       0x0.00000075bcd15p-1022, 0x0.00000075bcd15p-1022},     TLooksAt::OnePlan},
+  // E = S1 X + S2 Y a little above the midpoint (2^31 - 1) 4194307 below a
+  // double: the bound's lower end just below it, by less than the bound's
+  // small terms (M / 2^61 + 1), and just above it.
+  {"SlackSmallTermsReachTheMidpoint", {Max32, 605, Max32, 605, 4194307, 4194307, 0x1.b14bd249a05eap-19,
+                                      0x1.b14bd249a05eap-19},                               TLooksAt::EveryPlan},
+  {"SlackSmallTermsStopShort",       {Max32, 2201, Max32, 2201, 4194307, 4194307, 0x1.dc68c4516ae39p-21,
+                                      0x1.dc68c4516ae39p-21},                               TLooksAt::OnePlan},
+  // E a little above 2^54 with a bound of about 1.75 (totals that cancel):
+  // the doubles below 2^54 lie 2 apart, so what rounds to it reaches down to
+  // 2^54 - 1 only; the lower end falls between 2^54 - 2 and that, and then
+  // (a bound of about 1.2) above it.
+  {"BelowAPowerOfTwoTheNearerEnd",   {1022383933, 1014606941, 2036990869, 5, 0x1.d6812d10addc2p+31, 0x1.d6812d10addc2p+31,
+                                      -0x1.d7fe94d268c47p+31, -0x1.d7fe94d268c47p+31},       TLooksAt::EveryPlan},
+  {"AboveThePowerOfTwosNearerEnd",   {799322433, 865170163, 1664492591, 5, 0x1.9caa97598b766p+31, 0x1.9caa97598b766p+31,
+                                      -0x1.7ac6bf808d74dp+31, -0x1.7ac6bf808d74dp+31},       TLooksAt::OnePlan},
 };
 // clang-format on
 
