@@ -394,8 +394,11 @@ std::vector<TScan> ScanPieces(const TTransportTask& Task, const std::vector<TAmo
 
 TScan ScanPlans(const TTransportTask& Task, TAmount11Range Range, TCheapestPlanWork& Work)
 {
-  if (Range.Empty())
-    return {};
+  if (Range.Count() < PlansWorthSplitting || ThreadsToUse() == 1) {
+    // The common case, without the pieces' lists.
+    Work.Evaluated += Range.Count();
+    return ScanPart(Task, Range, [] { return false; });
+  }
   return ScanPieces(Task, {Range}, Work).front();
 }
 
