@@ -188,7 +188,7 @@
 //    (M y) mod w in [w - R mod w, w - L mod w] (no multiple of w lies in [L,
 //    R]): the same problem for (M mod w, w), as in Euclid's algorithm. A
 //    run's cells are looked for where the looks at its stretches cost less
-//    than a scan of its tail, a look counted as 64 plans on every thread.
+//    than a scan of its tail, a look counted as 512 plans on every thread.
 // The inequalities, multiplied by 2^60, 2^61, 2^62 or 2^123, compare
 // integers, worked out exactly below: numbers of units of the finest grain of
 // the task's costs (at most 2^970, so that H is whole). So the same plans are
@@ -1224,9 +1224,9 @@ double LowestTotal(const TExactTotals<Limbs>& Totals, TAmount11Range Range, cons
 // each run of plans whose roundings keep their classes is answered by its
 // last 2^q plans; what 7 cannot vouch for is scanned.
 // A run's tail shorter than this is scanned without a look at its cells; a
-// cell (Euclid's steps and one plan's total, 50 to 250 ns) costs about as
-// much as this many plans of a scan on one thread.
-constexpr std::int64_t CellsWorthLooking = 512, PlansPerCell = 64;
+// look at a stretch of residues (1 to 5 us, with the width of the numbers)
+// costs about as much as this many plans of a scan on one thread.
+constexpr std::int64_t CellsWorthLooking = 512, PlansPerCell = 512;
 
 template <std::size_t Limbs>
 TScan ScanLevel(const TTransportTask& Task, TAmount11Range Open, const TExactTotals<Limbs>& Totals,

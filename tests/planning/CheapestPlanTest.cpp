@@ -680,14 +680,22 @@ TEST_F(CheapestPlan, RunsAnsweredByTheirCellsAgreeWithTheReference)
   const double Tenth = 0x1.9999999999998p-4;
   struct TRow {
     TTransportTask Task;
-    std::int64_t MostPlans;
+    std::int64_t MostPlans;  // 0: no bound
   };
   // clang-format off
   const TRow Rows[] = {
     {{Large, Large, Largest, Small, 1, 1, Tenth, Tenth},         1 << 15},  // the first sum exact, Q X
-    {{Large, Large, Largest, Small, 0.3, 0.3, -0.3, -0.3},       1 << 21},  // every exact total 0
-    {{Large, Large, Largest, Small, -13.7, -13.7, 13.7, 13.7},   1 << 21},
+    // Every exact total 0: the small products' ties make too many cells, and
+    // most runs are scanned.
+    {{Large, Large, Largest, Small, 0.3, 0.3, -0.3, -0.3},       0},
+    {{Large, Large, Largest, Small, -13.7, -13.7, 13.7, 13.7},   0},
     {{Small, Largest, Large, Large, 0.3, -0.3, 0.3, -0.3},       5 << 19},
+    // X -X X -X, large amounts on the first two routes: the small ones' errors
+    // are lost in the sums, and a run has few cells.
+    {{1074958605, 2097276, 538304841, 538751040, 0x1.2ee116c680dp+20, -0x1.2ee116c680dp+20, 0x1.2ee116c680dp+20,
+      -0x1.2ee116c680dp+20},                                     1 << 15},
+    {{1075466264, 2097202, 538777240, 538786226, 0x0.0004b94bc9912p-1022, -0x0.0004b94bc9912p-1022,
+      0x0.0004b94bc9912p-1022, -0x0.0004b94bc9912p-1022},        1 << 10},
     // Quantities that are no powers of two, so that the ties of the products
     // that fall differ from those that rise.
     {{4227812, 4227812, 6359778, 2095846, 0x1.6c553c104c611p+7, 0x1.6c553c104c611p+7, -0x1.6c553c104c611p+7,
@@ -702,7 +710,9 @@ TEST_F(CheapestPlan, RunsAnsweredByTheirCellsAgreeWithTheReference)
     ASSERT_TRUE(SameAsReference(Row.Task));
     TCheapestPlanWork Work;
     RunFindCheapestPlan(Row.Task, &Work);
-    EXPECT_LE(Work.Evaluated, Row.MostPlans) << TaskText(Row.Task);
+    if (Row.MostPlans > 0) {
+      EXPECT_LE(Work.Evaluated, Row.MostPlans) << TaskText(Row.Task);
+    }
   }
 }
 
