@@ -24,7 +24,9 @@
 //   Gate            the command gate: explicit state, not a nested loop
 //        ▼                                   ▼
 //   Backend         THE SEAM: what a toolkit gives (start, loop, quit,
-//        │          error box, layouts, one peer per class, long work hooks)
+//        │          error box, layouts, one peer per class, long work hooks,
+//        │          the screen a window opens on)
+//        ├── Placement   the rule of where a window opens, at what scale
 //   Classes ── Graphics   TObject, TComponent, DispatchEvent; bounds,
 //                   colours, fonts
 //
