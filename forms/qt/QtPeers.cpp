@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPointer>
@@ -14,8 +15,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 namespace {
@@ -65,17 +68,49 @@ int PixelSizeForCell(QFont Font, int CellHeight)
 
 } // namespace
 
-void ApplyLayoutFont(QWidget& Widget, const TFont& Stored)
+void ApplyLayoutFont(QWidget& Widget, const TFont& Stored, double Scale)
 {
   QFont Font = Widget.font();
   Font.setFamily(ToQt(Stored.Name));
-  Font.setPixelSize(Stored.Height < 0 ? -Stored.Height : PixelSizeForCell(Font, Stored.Height));
+  const int Em = Stored.Height < 0 ? -Stored.Height : PixelSizeForCell(Font, Stored.Height);
+  if (Scale == 1) {
+    Font.setPixelSize(Em);
+    Font.setLetterSpacing(QFont::PercentageSpacing, 100);
+  } else {
+    // Qt lays text out at whole logical pixel sizes (a point size too is
+    // rounded to one). The nearest, with its advances stretched to the exact
+    // size, keeps every run of text as long as the scale makes the controls
+    // around it: the statement's blanks stay under their entries.
+    const double Exact = Em * Scale;
+    const int Whole = std::max(1, int(std::lround(Exact)));
+    Font.setPixelSize(Whole);
+    Font.setLetterSpacing(QFont::PercentageSpacing, 100 * Exact / Whole);
+  }
   Font.setBold(Stored.Style.Bold);
   Font.setItalic(Stored.Style.Italic);
   Font.setUnderline(Stored.Style.Underline);
   Font.setStrikeOut(Stored.Style.StrikeOut);
   Widget.setFont(Font);
   SetRoleColor(Widget, {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}, QtColor(Stored.Color));
+}
+
+int ScaledLength(int LayoutPixels, double Scale)
+{
+  return Scale == 1 ? LayoutPixels : int(std::lround(LayoutPixels * Scale));
+}
+
+QRect ScaledBounds(const TBounds& Bounds, double Scale)
+{
+  const int Left = ScaledLength(Bounds.Left, Scale);
+  const int Top = ScaledLength(Bounds.Top, Scale);
+  return QRect(Left, Top, ScaledLength(Bounds.Left + Bounds.Width, Scale) - Left,
+               ScaledLength(Bounds.Top + Bounds.Height, Scale) - Top);
+}
+
+double FormScaleOf(const QWidget& Widget)
+{
+  const auto* Form = qobject_cast<const TQtForm*>(Widget.window());
+  return Form ? Form->Scale() : 1;
 }
 
 // ---- TQtLabel ------------------------------------------------------------------
@@ -123,8 +158,11 @@ void TQtLabel::AdjustBounds()
 {
   if (!AutoSizeOn)
     return;
-  const QString Text = text();
-  const int TextWidth = fontMetrics().horizontalAdvance(Text.isEmpty() ? QStringLiteral(" ") : Text);
+  const QString Text = text().isEmpty() ? QStringLiteral(" ") : text();
+  // At a scale of the form's own, a whole logical pixel may be several
+  // device pixels: the width is rounded up, never cut.
+  const int TextWidth = Scale() == 1 ? fontMetrics().horizontalAdvance(Text)
+                                     : int(std::ceil(QFontMetricsF(font(), this).horizontalAdvance(Text)));
   resize(TextWidth + 2 * margin(), height());
 }
 
@@ -189,8 +227,12 @@ int TQtMemo::LineTop(int Index) const
   if (!Block.isValid())
     return -1;
   const QRectF Bounds = document()->documentLayout()->blockBoundingRect(Block);
-  const int Top = static_cast<int>(Bounds.top()) - verticalScrollBar()->value();
-  return viewport()->mapTo(this, QPoint(0, Top)).y();
+  if (Scale() == 1) {
+    const int Top = static_cast<int>(Bounds.top()) - verticalScrollBar()->value();
+    return viewport()->mapTo(this, QPoint(0, Top)).y();
+  }
+  const double Top = Bounds.top() - verticalScrollBar()->value() + viewport()->geometry().top();
+  return int(std::lround(Top / Scale()));
 }
 
 bool TQtMemo::event(QEvent* Event)
@@ -210,11 +252,12 @@ void TQtMemo::ApplyTextFormat()
   const bool Undo = Document->isUndoRedoEnabled();
   Document->setUndoRedoEnabled(false);
 
+  const double Scale = this->Scale();
   QTextFrameFormat Margins = Document->rootFrame()->frameFormat();
   const int Frame = frameWidth();
-  Margins.setLeftMargin(std::max(0, TextLeftPixels - Frame));
-  Margins.setRightMargin(std::max(0, TextLeftPixels - Frame));
-  Margins.setTopMargin(std::max(0, TextTopPixels - Frame));
+  Margins.setLeftMargin(std::max(0.0, TextLeftPixels * Scale - Frame));
+  Margins.setRightMargin(std::max(0.0, TextLeftPixels * Scale - Frame));
+  Margins.setTopMargin(std::max(0.0, TextTopPixels * Scale - Frame));
   Margins.setBottomMargin(0);
   Document->rootFrame()->setFrameFormat(Margins);
 
@@ -222,7 +265,7 @@ void TQtMemo::ApplyTextFormat()
   // paste copies the format of the one it splits from.
   QTextBlockFormat Pitch;
   if (LinePitchPixels > 0)
-    Pitch.setLineHeight(LinePitchPixels, QTextBlockFormat::FixedHeight);
+    Pitch.setLineHeight(LinePitchPixels * Scale, QTextBlockFormat::FixedHeight);
   else
     Pitch.setLineHeight(0, QTextBlockFormat::SingleHeight);
   QTextCursor All(Document);
@@ -252,15 +295,28 @@ void TQtForm::SetCaption(const std::string& Caption) { setWindowTitle(ToQt(Capti
 
 void TQtForm::SetBounds(const TBounds& Bounds)
 {
-  StoredBounds = QRect(Bounds.Left, Bounds.Top, Bounds.Width, Bounds.Height);
-  // For a window, move() places the frame's corner. The frame's size is
-  // known only once a window manager has framed the window; until then the
-  // client area takes the whole size (as it keeps it where there is no
-  // window manager: offscreen, or a bare X server).
-  move(Bounds.Left, Bounds.Top);
-  resize(Bounds.Width, Bounds.Height);
-  FrameFitPending = true;
-  FitFrameToBounds();
+  SetOuterBounds(QRect(Bounds.Left, Bounds.Top, Bounds.Width, Bounds.Height));
+}
+
+// For a window, move() places the frame's corner. The frame's size is known
+// only once a window manager has framed the window; until then the client
+// area takes the whole size (as it keeps it where there is no window
+// manager: offscreen, or a bare X server).
+void TQtForm::SetOuterBounds(const QRect& Bounds)
+{
+  Outer = Bounds;
+  const QSize Frame = frameGeometry().size() - geometry().size();
+  move(Bounds.topLeft());
+  if (isVisible() && !Frame.isNull()) {
+    // Framed already: the client's size at once, with no step between that
+    // a window system could report back as another size.
+    FrameFitPending = false;
+    resize(Bounds.size() - Frame);
+  } else {
+    FrameFitPending = true;
+    resize(Bounds.size());
+    FitFrameToBounds();
+  }
 }
 
 void TQtForm::FitFrameToBounds()
@@ -272,13 +328,101 @@ void TQtForm::FitFrameToBounds()
   if (Frame.size() == Client.size())
     return;  // not framed yet, or never
   FrameFitPending = false;
-  resize(StoredBounds.width() - (Frame.width() - Client.width()),
-         StoredBounds.height() - (Frame.height() - Client.height()));
+  resize(Outer.width() - (Frame.width() - Client.width()), Outer.height() - (Frame.height() - Client.height()));
+}
+
+QScreen* TQtForm::ScreenOfWindow() const
+{
+  if (isVisible() && windowHandle() && windowHandle()->screen())
+    return windowHandle()->screen();
+  if (QScreen* At = QGuiApplication::screenAt(Outer.center()))
+    return At;
+  return QGuiApplication::primaryScreen();
+}
+
+namespace {
+
+// A screen's logical rectangle in its device pixels (TQtForm), shrunk to
+// whole device pixels inside it.
+TBounds DeviceBounds(const QRect& Logical, const QScreen& Screen)
+{
+  const double Ratio = Screen.devicePixelRatio();
+  const QPoint Origin = Screen.geometry().topLeft();
+  const double Left = Origin.x() + (Logical.left() - Origin.x()) * Ratio;
+  const double Top = Origin.y() + (Logical.top() - Origin.y()) * Ratio;
+  const int DeviceLeft = int(std::ceil(Left - 1e-6));
+  const int DeviceTop = int(std::ceil(Top - 1e-6));
+  return {DeviceLeft, DeviceTop, int(std::floor(Left + Logical.width() * Ratio + 1e-6)) - DeviceLeft,
+          int(std::floor(Top + Logical.height() * Ratio + 1e-6)) - DeviceTop};
+}
+
+TBounds DeviceRect(const QRect& Logical, const QScreen& Screen)
+{
+  const double Ratio = Screen.devicePixelRatio();
+  const QPoint Origin = Screen.geometry().topLeft();
+  return {Origin.x() + int(std::lround((Logical.left() - Origin.x()) * Ratio)),
+          Origin.y() + int(std::lround((Logical.top() - Origin.y()) * Ratio)),
+          int(std::lround(Logical.width() * Ratio)), int(std::lround(Logical.height() * Ratio))};
+}
+
+} // namespace
+
+std::optional<TScreenFacts> TQtForm::Screen() const
+{
+  const QScreen* Screen = ScreenOfWindow();
+  if (!Screen)
+    return std::nullopt;
+  const TBounds& Stored = Owner.Bounds();
+  QRect Area = Screen->availableGeometry();
+  // Beneath Qt's scale a window goes only to whole logical pixels, and its
+  // frame, in the window manager's device pixels, may come to a logical
+  // pixel more or less than Qt's logical frame margins say: a logical pixel
+  // of the work area is kept clear all round.
+  if (Screen->devicePixelRatio() != 1)
+    Area.adjust(1, 1, -1, -1);
+  return TScreenFacts{DeviceBounds(Area, *Screen), Screen->devicePixelRatio(),
+                      DeviceRect(QRect(Stored.Left, Stored.Top, Stored.Width, Stored.Height), *Screen)};
+}
+
+void TQtForm::Place(const TPlacement& Placement)
+{
+  const QScreen* Screen = ScreenOfWindow();
+  const double Ratio = Screen ? Screen->devicePixelRatio() : 1;
+  const TBounds& Stored = Owner.Bounds();
+  QRect Bounds(Stored.Left, Stored.Top, Stored.Width, Stored.Height);
+  if (Screen && !(Placement.Scale == Ratio && Placement.Outer == DeviceRect(Bounds, *Screen))) {
+    // Back to logical pixels, whole ones, inside the logical work area where
+    // the window fits it.
+    const QPoint Origin = Screen->geometry().topLeft();
+    const TBounds& Device = Placement.Outer;
+    Bounds = QRect(Origin.x() + int(std::lround((Device.Left - Origin.x()) / Ratio)),
+                   Origin.y() + int(std::lround((Device.Top - Origin.y()) / Ratio)),
+                   int(std::floor(Device.Width / Ratio + 1e-6)), int(std::floor(Device.Height / Ratio + 1e-6)));
+    const QRect Area = Screen->availableGeometry();
+    Bounds.setSize(Bounds.size().boundedTo(Area.size()));
+    Bounds.moveLeft(std::max(Area.left(), std::min(Bounds.left(), Area.right() + 1 - Bounds.width())));
+    Bounds.moveTop(std::max(Area.top(), std::min(Bounds.top(), Area.bottom() + 1 - Bounds.height())));
+  }
+  const double Scale = Placement.Scale / Ratio;
+  if (Scale != FormScale) {
+    FormScale = Scale;
+    if (HasFont)
+      ApplyLayoutFont(*this, LayoutFont, FormScale);
+    for (QObject* Child : children())
+      if (auto* Scaled = dynamic_cast<TQtScaled*>(Child))
+        Scaled->ApplyScale();
+  }
+  SetOuterBounds(Bounds);
 }
 
 void TQtForm::SetColor(TColor Color) { SetRoleColor(*this, {QPalette::Window}, QtColor(Color)); }
 
-void TQtForm::SetFont(const TFont& Font) { ApplyLayoutFont(*this, Font); }
+void TQtForm::SetFont(const TFont& Font)
+{
+  LayoutFont = Font;
+  HasFont = true;
+  ApplyLayoutFont(*this, Font, FormScale);
+}
 
 void TQtForm::SetTabOrder(const std::vector<TControlPeer*>& Order)
 {
@@ -291,7 +435,39 @@ void TQtForm::SetTabOrder(const std::vector<TControlPeer*>& Order)
   }
 }
 
-void TQtForm::Show() { show(); }
+void TQtForm::Show()
+{
+  show();
+  WatchScreen();
+}
+
+// The window's screen, its work area and its density: a change of any is
+// the library's to place the window again by.
+void TQtForm::WatchScreen()
+{
+  QWindow* Window = windowHandle();
+  if (!Window)
+    return;
+  if (ScreenWatch.isEmpty())
+    ScreenWatch.append(connect(Window, &QWindow::screenChanged, this, [this] {
+      WatchScreen();
+      Owner.ScreenChanged();
+    }));
+  QScreen* Screen = Window->screen();
+  if (Screen == Watched)
+    return;
+  while (ScreenWatch.size() > 1)
+    disconnect(ScreenWatch.takeLast());
+  Watched = Screen;
+  if (!Screen)
+    return;
+  const auto Changed = [this] { Owner.ScreenChanged(); };
+  ScreenWatch.append(connect(Screen, &QScreen::geometryChanged, this, Changed));
+  ScreenWatch.append(connect(Screen, &QScreen::availableGeometryChanged, this, Changed));
+  ScreenWatch.append(connect(Screen, &QScreen::logicalDotsPerInchChanged, this, Changed));
+  ScreenWatch.append(connect(Screen, &QScreen::physicalDotsPerInchChanged, this, Changed));
+}
+
 void TQtForm::Close() { close(); }
 
 void TQtForm::CloseNow()
@@ -303,12 +479,38 @@ void TQtForm::CloseNow()
 
 bool TQtForm::Visible() const { return isVisible(); }
 
+// A move or a resize that the window system reports, once the window is
+// framed, to other bounds than it was given: the user's (or a window
+// manager's on the user's behalf, as maximising is).
+void TQtForm::NoteUserChange(QEvent::Type Type)
+{
+  if (!isVisible() || FrameFitPending)
+    return;
+  const QRect Frame = frameGeometry();
+  if ((Type == QEvent::Move && Frame.topLeft() != Outer.topLeft()) ||
+      (Type == QEvent::Resize && Frame.size() != Outer.size()))
+    UserMoved = true;
+}
+
 bool TQtForm::event(QEvent* Event)
 {
   switch (Event->type()) {
   case QEvent::Show:
-  case QEvent::Move:  // a window manager moves the window as it frames it
     FitFrameToBounds();
+    break;
+  case QEvent::Move:  // a window manager moves the window as it frames it
+    if (FrameFitPending)
+      FitFrameToBounds();
+    else if (Event->spontaneous())
+      NoteUserChange(QEvent::Move);
+    break;
+  case QEvent::Resize:
+    if (Event->spontaneous())
+      NoteUserChange(QEvent::Resize);
+    break;
+  case QEvent::WindowStateChange:
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+      UserMoved = true;
     break;
   default:
     break;
