@@ -99,6 +99,10 @@ public:
 class TMemoPeer : public TControlPeer {
 public:
   // Word wrap, no scroll bars, Enter breaks a line, Tab leaves the memo.
+  // TMemo::MaxLength characters at most, as TMemo counts them: what the
+  // user pastes, drops or types beyond is cut there (a key refused). The
+  // mouse wheel neither scrolls nor zooms the text: entries placed over it
+  // stay over the words they were placed over.
   virtual void SetLines(const std::vector<std::string>& Lines) = 0;
   virtual std::vector<std::string> Lines() const = 0;
   // Pixels from one line's top to the next's; 0: the font's own.

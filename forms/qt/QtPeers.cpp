@@ -8,6 +8,10 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QWheelEvent>
 #include <QPalette>
 #include <QPointer>
 #include <QScrollBar>
@@ -234,6 +238,98 @@ int TQtMemo::LineTop(int Index) const
   const double Top = Bounds.top() - verticalScrollBar()->value() + viewport()->geometry().top();
   return int(std::lround(Top / Scale()));
 }
+
+namespace {
+
+// How many characters Text takes as TMemo counts them: its line breaks (a
+// paragraph separator in a selection's text) as two.
+int MemoLength(const QString& Text)
+{
+  return int(Text.size() + Text.count(QChar::ParagraphSeparator) + Text.count(QLatin1Char('\n')));
+}
+
+// The head of Text that takes at most Room characters, cut between two of
+// them (never inside a surrogate pair, nor a line break's CR LF).
+QString MemoHead(const QString& Text, int Room)
+{
+  qsizetype Units = 0;
+  int Taken = 0;
+  while (Units < Text.size()) {
+    const QChar Character = Text.at(Units);
+    const int Width = Character == QLatin1Char('\n') ? 2 : 1;
+    const qsizetype Step = Character.isHighSurrogate() && Units + 1 < Text.size() ? 2 : 1;
+    if (Taken + Width * Step > Room)
+      break;
+    Taken += Width * int(Step);
+    Units += Step;
+  }
+  return Text.left(Units);
+}
+
+} // namespace
+
+int TQtMemo::Length() const
+{
+  const QTextDocument* Document = document();
+  // The document counts one character after its last paragraph, and one
+  // between each two.
+  return Document->characterCount() - 1 + Document->blockCount() - 1;
+}
+
+int TQtMemo::Room() const
+{
+  return TMemo::MaxLength - Length() + MemoLength(textCursor().selectedText());
+}
+
+void TQtMemo::insertFromMimeData(const QMimeData* Source)
+{
+  if (!Source || !Source->hasText())
+    return;
+  // Only the text is taken, with one kind of line break, and only as much
+  // as there is room for: a paste of megabytes is cut before Qt lays a
+  // character of it out.
+  QString Text = Source->text();
+  Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  Text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  Text = MemoHead(Text, std::max(0, Room()));
+  if (Text.isEmpty())
+    return;
+  QMimeData Kept;
+  Kept.setText(Text);
+  QTextEdit::insertFromMimeData(&Kept);
+}
+
+void TQtMemo::keyPressEvent(QKeyEvent* Event)
+{
+  // A key that would type beyond the cap types nothing (what it would do
+  // otherwise, a shortcut, a move, still happens).
+  const bool Break = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+  const QString Text = Event->text();
+  const bool Types = Break || (!Text.isEmpty() && Text.at(0).isPrint() &&
+                               !(Event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)));
+  if (Types && !isReadOnly() && (Break ? 2 : MemoLength(Text)) > Room()) {
+    Event->accept();
+    return;
+  }
+  QTextEdit::keyPressEvent(Event);
+}
+
+void TQtMemo::inputMethodEvent(QInputMethodEvent* Event)
+{
+  const QString Commit = Event->commitString();
+  if (!Commit.isEmpty() && MemoLength(Commit) > Room()) {
+    QInputMethodEvent Cut(Event->preeditString(), Event->attributes());
+    Cut.setCommitString(MemoHead(Commit, std::max(0, Room())), Event->replacementStart(), Event->replacementLength());
+    QTextEdit::inputMethodEvent(&Cut);
+    Event->accept();
+    return;
+  }
+  QTextEdit::inputMethodEvent(Event);
+}
+
+// The entries lie over the statement where it shows unscrolled; nor may
+// Ctrl and the wheel zoom its text from under them.
+void TQtMemo::wheelEvent(QWheelEvent* Event) { Event->accept(); }
 
 bool TQtMemo::event(QEvent* Event)
 {

@@ -6,7 +6,8 @@
 //
 //   TQtLabel  : QLabel       caption; its width follows it (AutoSize)
 //   TQtEdit   : QLineEdit    one line of up to TEdit::MaxLength characters
-//   TQtMemo   : QTextEdit    word wrap, Enter breaks a line, Tab leaves
+//   TQtMemo   : QTextEdit    word wrap, Enter breaks a line, Tab leaves; up to
+//                            TMemo::MaxLength characters; deaf to the wheel
 //   TQtButton : QPushButton  never the default button; every press Click()s
 //   TQtForm   : QWidget      the window: outer bounds, its close asked first,
 //                            its screen told and its scale (Place) applied
@@ -151,11 +152,21 @@ public:
   void SetTextOrigin(int Left, int Top) override;
   int LineTop(int Index) const override;
 
+  // What the memo holds, as TMemo counts it (a line break as two).
+  int Length() const;
+
 protected:
   bool event(QEvent* Event) override;
   void ScaleApplied() override { ApplyTextFormat(); }
+  // Every paste, drop and middle-click insertion comes here.
+  void insertFromMimeData(const QMimeData* Source) override;
+  void keyPressEvent(QKeyEvent* Event) override;
+  void inputMethodEvent(QInputMethodEvent* Event) override;
+  void wheelEvent(QWheelEvent* Event) override;
 
 private:
+  // How many characters, as Length counts, may replace the selection.
+  int Room() const;
   void ApplyTextFormat();
   int LinePitchPixels = 0;
   int TextLeftPixels = 3;
