@@ -1,5 +1,6 @@
 #include "forms/qt/QtPeers.h"
 
+#include <QAbstractScrollArea>
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -12,7 +13,9 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QWheelEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QPen>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -177,6 +180,92 @@ TQtEdit::TQtEdit(TEdit& Control, QWidget* Parent) : TQtPeerOf(Control, Parent) {
 
 std::string TQtEdit::Text() const { return FromQt(text()); }
 void TQtEdit::SetText(const std::string& Text) { setText(ToQt(Text)); }
+
+namespace {
+
+// WCAG's relative luminance of a colour, and the contrast ratio of two.
+double Luminance(const QColor& Color)
+{
+  const auto Linear = [](double Channel) {
+    return Channel <= 0.04045 ? Channel / 12.92 : std::pow((Channel + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * Linear(Color.redF()) + 0.7152 * Linear(Color.greenF()) + 0.0722 * Linear(Color.blueF());
+}
+
+double Contrast(const QColor& One, const QColor& Other)
+{
+  const double A = Luminance(One);
+  const double B = Luminance(Other);
+  return (std::max(A, B) + 0.05) / (std::min(A, B) + 0.05);
+}
+
+QColor Mixed(const QColor& From, const QColor& To, double Share)
+{
+  return QColor::fromRgbF(float(From.redF() + (To.redF() - From.redF()) * Share),
+                          float(From.greenF() + (To.greenF() - From.greenF()) * Share),
+                          float(From.blueF() + (To.blueF() - From.blueF()) * Share));
+}
+
+// The frame's contrast with the ground: a little above the text's own 4.5:1
+// (eight-bit colours round it down a hair), well above the 3:1 a control's
+// edge needs.
+constexpr double FrameContrast = 4.6;
+
+} // namespace
+
+QColor TQtEdit::Ground() const
+{
+  const QWidget* Parent = parentWidget();
+  if (!Parent)
+    return palette().color(QPalette::Window);
+  // The controls beneath this one: those made before it, which it lies above.
+  const QObjectList& Siblings = Parent->children();
+  const qsizetype Self = Siblings.indexOf(const_cast<TQtEdit*>(this));
+  for (qsizetype Index = Self - 1; Index >= 0; --Index) {
+    const auto* Beneath = qobject_cast<const QWidget*>(Siblings.at(Index));
+    if (!Beneath || !Beneath->isVisible() || !Beneath->geometry().contains(geometry().center()))
+      continue;
+    if (const auto* Area = qobject_cast<const QAbstractScrollArea*>(Beneath))
+      return Area->viewport()->palette().color(Area->viewport()->backgroundRole());
+    if (Beneath->autoFillBackground())
+      return Beneath->palette().color(Beneath->backgroundRole());
+  }
+  return Parent->palette().color(Parent->backgroundRole());
+}
+
+// The ground taken towards the palette's text colour until they contrast
+// enough: a grey, the text's colour itself, or where even that is too close
+// (a palette of one shade) black or white.
+QColor TQtEdit::FrameColor() const
+{
+  const QColor Ground = this->Ground();
+  const QColor Text = palette().color(QPalette::Text);
+  if (Contrast(Ground, Text) < FrameContrast)
+    return Contrast(Ground, Qt::black) > Contrast(Ground, Qt::white) ? QColor(Qt::black) : QColor(Qt::white);
+  double Low = 0;
+  double High = 1;
+  for (int Step = 0; Step < 16; ++Step) {
+    const double Share = (Low + High) / 2;
+    (Contrast(Ground, Mixed(Ground, Text, Share)) < FrameContrast ? Low : High) = Share;
+  }
+  return Mixed(Ground, Text, High);
+}
+
+// The style's own frame may be drawn in shades of the window's colour that
+// vanish on a dark statement (Fusion's under a dark palette): one layout
+// pixel of our own frame goes round the entry's edge, over it.
+void TQtEdit::paintEvent(QPaintEvent* Event)
+{
+  QLineEdit::paintEvent(Event);
+  QPainter Painter(this);
+  const double Ratio = devicePixelRatioF();
+  const double Width = std::max(1.0, std::round(Scale() * Ratio)) / Ratio;
+  QPen Pen(FrameColor(), Width);
+  Pen.setJoinStyle(Qt::MiterJoin);
+  Painter.setPen(Pen);
+  Painter.setBrush(Qt::NoBrush);
+  Painter.drawRect(QRectF(rect()).adjusted(Width / 2, Width / 2, -Width / 2, -Width / 2));
+}
 
 // ---- TQtMemo -------------------------------------------------------------------
 

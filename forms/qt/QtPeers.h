@@ -5,7 +5,8 @@
 // names (Edit3), as tests and tools find them by.
 //
 //   TQtLabel  : QLabel       caption; its width follows it (AutoSize)
-//   TQtEdit   : QLineEdit    one line of up to TEdit::MaxLength characters
+//   TQtEdit   : QLineEdit    one line of up to TEdit::MaxLength characters,
+//                            framed to stand out from what it lies on
 //   TQtMemo   : QTextEdit    word wrap, Enter breaks a line, Tab leaves; up to
 //                            TMemo::MaxLength characters; deaf to the wheel
 //   TQtButton : QPushButton  never the default button; every press Click()s
@@ -138,6 +139,16 @@ public:
 
   void SetText(const std::string& Text) override;
   std::string Text() const override;
+
+  // What the entry lies on: the background of the control beneath it (the
+  // statement's, for an entry over a blank), else its form's.
+  QColor Ground() const;
+  // The colour of the frame drawn round the entry, which stands out from
+  // Ground in any palette.
+  QColor FrameColor() const;
+
+protected:
+  void paintEvent(QPaintEvent* Event) override;
 };
 
 class TQtMemo : public TQtPeerOf<QTextEdit, TMemoPeer> {
