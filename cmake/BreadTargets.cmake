@@ -75,3 +75,14 @@ function(bread_embed_text Target File Symbol)
     VERBATIM)
   target_sources(${Target} PRIVATE ${Output})
 endfunction()
+
+# bread_offscreen_screen(<variable> <width> <height>)
+#   sets <variable> to a QT_QPA_PLATFORM value: Qt's offscreen platform with
+#   one screen of that size (its own is 800x800, a size no one has), written
+#   as the platform's configuration file under the build folder.
+function(bread_offscreen_screen Variable Width Height)
+  set(File ${PROJECT_BINARY_DIR}/offscreen/screen-${Width}x${Height}.json)
+  file(WRITE ${File} "{ \"screens\": [ { \"name\": \"${Width}x${Height}\", \"x\": 0, \"y\": 0, "
+    "\"width\": ${Width}, \"height\": ${Height}, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1 } ] }\n")
+  set(${Variable} "offscreen:configfile=${File}" PARENT_SCOPE)
+endfunction()

@@ -11,6 +11,10 @@ void TBackend::ShowErrorBox(const std::string& Title, const std::string& Text, T
     Closed();
 }
 
+std::optional<TScreenFacts> TFormPeer::Screen() const { return std::nullopt; }
+void TFormPeer::Place(const TPlacement&) {}
+bool TFormPeer::MovedByUser() const { return false; }
+
 bool TBackend::ModalElsewhere(TObject*) const { return false; }
 bool TBackend::HoldsCloseDuringCommand() const { return false; }
 

@@ -30,9 +30,11 @@
 // A backend is one object, returned by WindowBackend(), which the backend's
 // library defines (forms/qt/QtBackend.cpp; a test defines its own fake).
 // Lengths are layout pixels at 96 per inch: a backend for another density
-// scales them in its peers (and keeps the layout's values to scale again).
+// scales them in its peers (and keeps the layout's values to scale again),
+// at the scale the library chooses for the screen (TFormPeer::Place).
 
 #include "forms/Graphics.h"
+#include "forms/Placement.h"
 
 #include <atomic>
 #include <chrono>
@@ -97,14 +99,18 @@ public:
 class TMemoPeer : public TControlPeer {
 public:
   // Word wrap, no scroll bars, Enter breaks a line, Tab leaves the memo.
+  // TMemo::MaxLength characters at most, as TMemo counts them: what the
+  // user pastes, drops or types beyond is cut there (a key refused). The
+  // mouse wheel neither scrolls nor zooms the text: entries placed over it
+  // stay over the words they were placed over.
   virtual void SetLines(const std::vector<std::string>& Lines) = 0;
   virtual std::vector<std::string> Lines() const = 0;
   // Pixels from one line's top to the next's; 0: the font's own.
   virtual void SetLinePitch(int Pixels) = 0;
   // Where the text starts, from the memo's outer left and top edges.
   virtual void SetTextOrigin(int Left, int Top) = 0;
-  // The top of line Index (0-based, in Lines) in the memo's own pixels,
-  // frame included, as laid out now; -1 for no such line.
+  // The top of line Index (0-based, in Lines) in layout pixels from the
+  // memo's top edge, frame included, as laid out now; -1 for no such line.
   virtual int LineTop(int Index) const = 0;
 };
 
@@ -136,6 +142,25 @@ public:
   // Closes the window for good now (a close held during a command).
   virtual void CloseNow() = 0;
   virtual bool Visible() const = 0;
+
+  // ---- the screen (forms/Placement.h has the rule)
+  // The library places the window before it shows and again whenever the
+  // peer calls TForm::ScreenChanged (the window went to another screen, or
+  // its screen's work area or scale changed), unless the user has moved or
+  // resized it. A backend that keeps these defaults opens the window where
+  // SetBounds put it, at its own scale, as before.
+
+  // The screen the window opens on (before Show) or lies on, in device
+  // pixels; nothing where the toolkit cannot tell.
+  virtual std::optional<TScreenFacts> Screen() const;
+  // Lays the window's contents out at Placement.Scale device pixels per
+  // layout pixel (every control's bounds and font, the memo's pitch and
+  // text origin) and puts its outer bounds at Placement.Outer, device
+  // pixels. Not a move of the user's (MovedByUser stays as it was).
+  virtual void Place(const TPlacement& Placement);
+  // True once the user has moved or resized the window (maximising it
+  // too): from then on it is left where the user put it.
+  virtual bool MovedByUser() const;
 };
 
 // ---- the backend ------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "forms/Controls.h"
 #include "forms/Layout.h"
+#include "text/Utf8.h"
 
 #include <utility>
 
@@ -166,11 +167,40 @@ void TEdit::DestroyPeer()
 
 std::vector<std::string> TMemo::Lines() const { return MemoPeer() ? MemoPeer()->Lines() : HeldLines; }
 
+std::vector<std::string> LinesWithin(const std::vector<std::string>& Lines, int MaxLength)
+{
+  std::vector<std::string> Kept;
+  long Room = MaxLength;
+  for (const std::string& Line : Lines) {
+    if (!Kept.empty()) {
+      if (Room < 2)
+        break;
+      Room -= 2;
+    }
+    std::string_view Rest = Line;
+    std::size_t Length = 0;
+    while (Length < Line.size()) {
+      const TUtf8Character Character = FirstUtf8Character(Rest.substr(Length));
+      // A byte that spells no character becomes one replacement character.
+      const std::size_t Bytes = Character.Length ? Character.Length : 1;
+      const int Units = Character.Length && Character.Code > 0xFFFF ? 2 : 1;
+      if (Units > Room)
+        break;
+      Room -= Units;
+      Length += Bytes;
+    }
+    Kept.push_back(Line.substr(0, Length));
+    if (Length < Line.size())
+      break;
+  }
+  return Kept;
+}
+
 void TMemo::SetLines(const std::vector<std::string>& Lines)
 {
-  HeldLines = Lines;
+  HeldLines = LinesWithin(Lines, MaxLength);
   if (MemoPeer())
-    MemoPeer()->SetLines(Lines);
+    MemoPeer()->SetLines(HeldLines);
 }
 
 void TMemo::SetLinePitch(int Pixels)
@@ -193,7 +223,7 @@ int TMemo::LineTop(int Index) const { return MemoPeer() ? MemoPeer()->LineTop(In
 void TMemo::LoadLayout(const TLayoutControl& Stored)
 {
   TControl::LoadLayout(Stored);
-  HeldLines = Stored.Lines;
+  HeldLines = LinesWithin(Stored.Lines, MaxLength);
   LinePitchPixels = Stored.LinePitch;
   TextLeftPixels = Stored.TextLeft;
   TextTopPixels = Stored.TextTop;

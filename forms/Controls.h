@@ -8,7 +8,8 @@
 //   │          AccessibleName, AccessibleDescription
 //   ├─ TLabel  Caption, AutoSize, FocusControl (the control it captions)
 //   ├─ TEdit   Text: one line of up to MaxLength characters
-//   ├─ TMemo   Lines, LinePitch, TextLeft/TextTop, LineTop
+//   ├─ TMemo   Lines of up to MaxLength characters, LinePitch,
+//   │          TextLeft/TextTop, LineTop
 //   └─ TButton Caption, OnClick; Click() is every press
 //
 // A control belongs to one form, which frees it (forms/Forms.h); it knows
@@ -149,6 +150,12 @@ private:
 
 class TMemo : public TControl {
 public:
+  // The most characters (UTF-16 units, each line break counted as two, CR
+  // LF, as Windows's edit control counts them) a memo holds: as many as an
+  // entry, for the same reason. SetLines keeps what fits; a paste or a key
+  // beyond it is cut, or refused, by the peer.
+  static constexpr int MaxLength = TEdit::MaxLength;
+
   const char* ClassName() const noexcept override { return "TMemo"; }
 
   // The lines as the memo holds them now, the user's edits included; an
@@ -203,6 +210,12 @@ private:
   TButtonPeer* ButtonPeer() const noexcept { return static_cast<TButtonPeer*>(Peer()); }
   std::string CaptionText;
 };
+
+// The first lines of Lines that keep within MaxLength (as TMemo counts),
+// the last of them cut between two characters where it runs over.
+//   {"abc", "de"}, 5 -> {"abc"}      (3 + a break's 2)
+//   {"abc", "de"}, 6 -> {"abc", "d"}
+std::vector<std::string> LinesWithin(const std::vector<std::string>& Lines, int MaxLength);
 
 // A new control of the class a layout names, or null for a class this
 // library does not have.

@@ -24,7 +24,9 @@
 //   Gate            the command gate: explicit state, not a nested loop
 //        ▼                                   ▼
 //   Backend         THE SEAM: what a toolkit gives (start, loop, quit,
-//        │          error box, layouts, one peer per class, long work hooks)
+//        │          error box, layouts, one peer per class, long work hooks,
+//        │          the screen a window opens on)
+//        ├── Placement   the rule of where a window opens, at what scale
 //   Classes ── Graphics   TObject, TComponent, DispatchEvent; bounds,
 //                   colours, fonts
 //
@@ -50,7 +52,10 @@
 // To add a backend: a folder forms/<toolkit>/ with a TBackend (forms/Backend.h
 // says what each entry must do), its peers and WindowBackend(); its CMake
 // target, linked by ui/CMakeLists.txt; its line in scripts/check-includes.
-// Nothing in forms/ changes.
+// Nothing in forms/ changes. A form peer that can tell its screen gives
+// Screen and Place (forms/Placement.h has the rule it is placed by) and
+// MovedByUser, and calls TForm::ScreenChanged; one that keeps the defaults
+// opens its window at the stored bounds.
 
 #include "forms/Application.h"
 #include "forms/Controls.h"

@@ -26,8 +26,30 @@ void TForm::SetCaption(const std::string& Caption)
 void TForm::SetBounds(const TBounds& Bounds)
 {
   StoredBounds = Bounds;
-  if (FormPeer)
-    FormPeer->SetBounds(Bounds);
+  if (!FormPeer)
+    return;
+  FormPeer->SetBounds(Bounds);
+  if (FormPeer->Visible())
+    PlaceOnItsScreen();
+}
+
+void TForm::ScreenChanged()
+{
+  if (FormPeer && FormPeer->Visible())
+    PlaceOnItsScreen();
+}
+
+// The screen's facts are the peer's, asked again each time: the toolkit
+// knows them as they are now.
+void TForm::PlaceOnItsScreen()
+{
+  if (FormPeer->MovedByUser())
+    return;
+  const std::optional<TScreenFacts> Screen = FormPeer->Screen();
+  if (!Screen)
+    return;
+  Placed = PlaceOnScreen(*Screen);
+  FormPeer->Place(*Placed);
 }
 
 void TForm::SetColor(TColor Color)
@@ -117,6 +139,8 @@ void TForm::CreateWindow()
 void TForm::Show()
 {
   CreateWindow();
+  if (!FormPeer->Visible())
+    PlaceOnItsScreen();
   FormPeer->Show();
 }
 

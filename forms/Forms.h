@@ -13,6 +13,7 @@
 #include "forms/PublishedTable.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,18 @@ public:
   const std::string& Caption() const noexcept { return CaptionText; }
   void SetCaption(const std::string& Caption);
 
-  // Outer bounds (frame included), in layout pixels.
+  // Outer bounds (frame included), in layout pixels: where the window
+  // opens where it fits (forms/Placement.h).
   const TBounds& Bounds() const noexcept { return StoredBounds; }
+  // On a shown window: put there, by the same rule.
   void SetBounds(const TBounds& Bounds);
+
+  // Where the library last placed the window on its screen, and at what
+  // scale; nothing before it showed, or where the backend cannot tell.
+  const std::optional<TPlacement>& Placement() const noexcept { return Placed; }
+  // The peer's word: the window's screen, or its work area or scale,
+  // changed. Placed again, unless the user has moved or resized it.
+  void ScreenChanged();
 
   TColor Color() const noexcept { return BackColor; }
   void SetColor(TColor Color);
@@ -72,6 +82,7 @@ public:
   bool CloseIfHeld();
 
 private:
+  void PlaceOnItsScreen();
   std::string FormName;
   std::string CaptionText;
   TBounds StoredBounds;
@@ -80,5 +91,6 @@ private:
   std::vector<std::unique_ptr<TControl>> Owned;
   std::vector<TControl*> Tabs;
   std::unique_ptr<TFormPeer> FormPeer;
+  std::optional<TPlacement> Placed;
   bool ClosePending = false;
 };

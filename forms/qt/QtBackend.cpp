@@ -74,24 +74,48 @@ struct TStartHook {
 
 TStartHook* StartHook = nullptr;
 
+// The start's one line, then the end: nothing of ours has started, Qt must
+// not go on, and cannot unwind.
+[[noreturn]] void EndStart(const Exception& Why)
+{
+  std::cerr << Application->Title() << ": " << ErrorDisplayText(Why) << std::endl;
+  std::_Exit(1);
+}
+
 void HoldStartMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Text)
 {
   TStartHook& Hook = *StartHook;
   const QByteArray Category = Context.category ? QByteArray(Context.category) : QByteArray();
-  Hook.Messages.Note(Category.toStdString(), Text.toStdString());
+  const std::string Said = Text.toStdString();
+  if (TStartMessages::ThreadRefused(Said)) {
+    if (Hook.Written)
+      Hook.Written->Stop();  // the line goes to standard error itself; what Qt wrote does not
+    EndStart(StartFailureError(TStartFailure::NoThread));
+  }
+  Hook.Messages.Note(Category.toStdString(), Said);
   if (Type != QtFatalMsg) {
     Hook.Held.push_back({Type, Category, Text});
     return;
   }
   const std::string Written = Hook.Written ? Hook.Written->Stop() : std::string();
-  if (const auto Why = Hook.Messages.DisplayFailure(Written)) {
-    // Nothing of ours has started; Qt must not go on, and cannot unwind.
-    std::cerr << Application->Title() << ": " << ErrorDisplayText(*Why) << std::endl;
-    std::_Exit(1);
-  }
+  if (const auto Why = Hook.Messages.Failure(Written))
+    EndStart(*Why);
   TStandardErrorCapture::PassOn(Written);
   Hook.PassOnHeld();
   Hook.PassOn(Type, Category.constData(), Text);
+}
+
+// Once Qt has started, until the window's first turn of the event loop:
+// every message goes on as it comes, but a thread the system refused ends
+// the start (Qt would wait for it for ever: the accessibility bridge's D-Bus
+// thread, say, whose connection the window's first show waits on).
+QtMessageHandler StartedHandler = nullptr;
+
+void WatchStartMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Text)
+{
+  if (TStartMessages::ThreadRefused(Text.toStdString()))
+    EndStart(StartFailureError(TStartFailure::NoThread));
+  StartedHandler(Type, Context, Text);
 }
 
 // Qt's start, its messages held meanwhile (TStartHook).
@@ -107,10 +131,20 @@ std::unique_ptr<QApplication> StartQt(int& ArgumentCount, char** Arguments)
     Started = std::make_unique<QApplication>(ArgumentCount, Arguments);
     Hook.Written = nullptr;
   }
-  qInstallMessageHandler(Hook.Previous);
+  StartedHandler = Hook.Previous;
+  qInstallMessageHandler(WatchStartMessage);
   StartHook = nullptr;
   Hook.PassOnHeld();
   return Started;
+}
+
+// The window has had its first turn of the event loop: the start is over.
+void StartEnded()
+{
+  if (StartedHandler) {
+    qInstallMessageHandler(StartedHandler);
+    StartedHandler = nullptr;
+  }
 }
 
 // Installed on the application while long work runs: every input event
@@ -172,12 +206,13 @@ QWidget* ParentWidget(TFormPeer& Form) { return dynamic_cast<QWidget*>(&Form); }
 } // namespace
 
 struct TQtBackend::TQt {
+  explicit TQt(std::string WindowSystems) : Platforms(std::move(WindowSystems)) {}
   // Qt keeps references to these for the application's whole life: the
-  // program's path, and "-platform" with the window systems to try when
-  // PlatformsToTry names them (Qt takes that pair out of the count).
+  // program's path, and "-platform" with the window systems to try when the
+  // start names them (Qt takes that pair out of the count).
   std::string ProgramPath = ExecutablePath().string();
   std::string PlatformOption = "-platform";
-  std::string Platforms = PlatformsToTry();
+  std::string Platforms;
   int ArgumentCount = Platforms.empty() ? 1 : 3;
   char* Arguments[4] = {ProgramPath.data(), Platforms.empty() ? nullptr : PlatformOption.data(),
                         Platforms.empty() ? nullptr : Platforms.data(), nullptr};
@@ -197,10 +232,14 @@ void TQtBackend::Start()
 {
   if (QtState)
     return;
-  // Without a display Qt would abort with advice to reinstall the program.
-  if (DisplayMissing())
-    throw Exception(NoDisplayText());
-  auto State = std::make_unique<TQt>();
+  // Without a display to reach Qt would abort with advice to reinstall the
+  // program; short of memory it would fail anywhere, or hang, or crash.
+  TWindowSystems Systems = WindowSystemsToTry();
+  if (Systems.Failure)
+    throw *Systems.Failure;
+  if (MemoryShortForStart())
+    throw StartFailureError(TStartFailure::OutOfMemory);
+  auto State = std::make_unique<TQt>(std::move(Systems.Platforms));
   State->Application = StartQt(State->ArgumentCount, State->Arguments);
   // The id of the menu entry and the AppStream data (resources/CMakeLists.txt).
   QGuiApplication::setDesktopFileName(QStringLiteral(BREAD_APPLICATION_ID));
@@ -227,6 +266,7 @@ void TQtBackend::Start()
 
 bool TQtBackend::RunEventLoop()
 {
+  QTimer::singleShot(0, QCoreApplication::instance(), StartEnded);
   QApplication::exec();
   return true;
 }
@@ -237,6 +277,7 @@ void TQtBackend::Stop()
 {
   if (!QtState)
     return;
+  StartEnded();
   InputGate.reset();
   QCoreApplication::removeTranslator(QtState->Translator.get());
   QtState.reset();

@@ -23,15 +23,17 @@ public:
   // those it answers; Qt's own are not the program's), loads Qt's own
   // translation for the user's language, reads the regional decimal
   // separator and watches for its changes, registers the layouts' faces
-  // and the peers' accessibility. Where only a Wayland display is named Qt
-  // is given Wayland; where Wayland is asked for but X is named too, X
-  // comes after it. Without a display (none named, or the one named is not
-  // there), with a display that refuses the connection, or with a Wayland
-  // display and no Qt plugin for it, the window cannot open: the error says
-  // which, in one line, in Russian under a Russian locale, in English
-  // otherwise; and where Qt has already failed to reach the display the
-  // line is written here and the process ends with status 1, as main ends
-  // it for an error at start.
+  // and the peers' accessibility. Qt is given the window systems that
+  // startup/DisplayCheck.h's WindowSystemsToTry chooses. Where no window
+  // can open (no display, a Wayland display that is not there, too little
+  // memory for the start) the error says why before Qt is asked; where Qt
+  // fails on its way (a display that cannot be reached or refuses the
+  // connection, a Wayland display without Qt's plugin, a window system Qt
+  // lacks or cannot load, a thread the system refuses, until the window's
+  // first turn of the event loop) the line is written here and the process
+  // ends with status 1, as main ends it for an error at start. Each is one
+  // line of runtime/StartFailure.h's, Russian under a Russian locale,
+  // English otherwise.
   void Start() override;
   bool Started() const override;
   std::string DefaultTitle() const override;

@@ -128,6 +128,14 @@ public:
     Say("CloseNow");
   }
   bool Visible() const override { return Shown; }
+  std::optional<TScreenFacts> Screen() const override { return Backend.Screen; }
+  void Place(const TPlacement& Placement) override
+  {
+    std::ostringstream Scale;
+    Scale << Placement.Scale;
+    Say("Place " + Text(Placement.Outer) + " @" + Scale.str());
+  }
+  bool MovedByUser() const override { return Backend.MovedByUser; }
 
 private:
   void Say(const std::string& What) { Backend.Log.push_back(Form.Name() + "." + What); }
@@ -193,6 +201,8 @@ void TFakeBackend::Reset()
   Pumps = false;
   Modal = nullptr;
   OnPump = nullptr;
+  Screen.reset();
+  MovedByUser = false;
   Log.clear();
   OpenBoxes.clear();
   BoxesShown = 0;

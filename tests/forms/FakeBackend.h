@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 #include <condition_variable>
@@ -25,9 +26,13 @@ public:
   std::function<bool(TObject*)> Modal;         // ModalElsewhere
   // Runs at each turn of PumpEvents; returning true makes it report Quit.
   std::function<bool()> OnPump;
+  // What a form's peer tells of its screen (TFormPeer::Screen); nothing: the
+  // backend cannot tell, as by default.
+  std::optional<TScreenFacts> Screen;
+  bool MovedByUser = false;
 
   // ---- what the test reads
-  std::vector<std::string> Log;
+  std::vector<std::string> Log;  // a form's Place: "Form1.Place 328,206,753x745 @1.5"
   struct TBox {
     std::string Title;
     std::string Text;

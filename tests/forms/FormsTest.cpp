@@ -218,3 +218,47 @@ TEST_F(FormsTest, ControlsGoBeforeTheirWindow)
   const std::vector<std::string> Gone = {Fake().Log.end() - 5, Fake().Log.end()};
   EXPECT_EQ(Gone, (std::vector<std::string>{"Go.gone", "Note.gone", "Entry1.gone", "Caption1.gone", "TestForm.gone"}));
 }
+
+// A memo holds as much as an entry: 32,767 UTF-16 units, a line break two
+// (CR LF), the lines cut between two characters where they run over.
+TEST(Memo, LinesWithinTheCap)
+{
+  const std::string Full(TMemo::MaxLength, 'x');
+  const std::string Cyrillic = "ж";  // one unit, two bytes
+  const std::string Astral = "\xF0\x9F\x8D\x9E";  // U+1F35E, a surrogate pair: two units
+  const struct {
+    const char* Name;
+    std::vector<std::string> Lines;
+    int Cap;
+    std::vector<std::string> Kept;
+  } Rows[] = {
+      {"within", {"abc", "de"}, 7, {"abc", "de"}},
+      {"no room for the break", {"abc", "de"}, 4, {"abc"}},
+      {"the break, no more", {"abc", "de"}, 5, {"abc", ""}},
+      {"cut inside the second line", {"abc", "de"}, 6, {"abc", "d"}},
+      {"empty lines take their breaks", {"", "", ""}, 3, {"", ""}},
+      {"nothing at all", {}, 0, {}},
+      {"counted in units, not bytes", {Cyrillic + Cyrillic + Cyrillic}, 2, {Cyrillic + Cyrillic}},
+      {"a surrogate pair not split", {"a" + Astral}, 2, {"a"}},
+      {"a surrogate pair whole", {"a" + Astral}, 3, {"a" + Astral}},
+      {"a byte of no character counts one", {"a\xFF" "b"}, 2, {"a\xFF"}},
+  };
+  for (const auto& Row : Rows)
+    EXPECT_EQ(LinesWithin(Row.Lines, Row.Cap), Row.Kept) << Row.Name;
+  EXPECT_EQ(LinesWithin({Full, "y"}, TMemo::MaxLength), std::vector<std::string>{Full});
+}
+
+// The cap holds for what the program sets and what a layout stores; the
+// peer gets only what is kept.
+TEST_F(FormsTest, MemoKeepsWhatFitsTheCap)
+{
+  TTestForm Form(nullptr);
+  Form.AddControl(std::make_unique<TMemo>()).SetName("Long");
+  auto& Memo = static_cast<TMemo&>(*Form.FindControl("Long"));
+  Memo.SetLines({std::string(TMemo::MaxLength - 3, 'a'), "bcdef"});
+  const std::vector<std::string> Kept{std::string(TMemo::MaxLength - 3, 'a'), "b"};
+  EXPECT_EQ(Memo.Lines(), Kept);
+  Form.CreateWindow();
+  EXPECT_EQ(Memo.Lines(), Kept);
+  EXPECT_EQ(Fake().LogOf("Long.SetLines"), std::vector<std::string>{"Long.SetLines 2"});
+}

@@ -8,6 +8,7 @@
 // knows no font at all, where only the face the program carries can be drawn.
 
 #include "tests/forms/qt/QtTestSupport.h"
+#include "tests/window/MemoText.h"
 #include "ui/Unit1.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -24,19 +25,8 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
-
-namespace {
-
-// A stretch of the memo's text in form coordinates.
-struct TTextSpan {
-  double Left = 0;
-  double Right = 0;
-  double Top = 0; // of the line box
-  double Baseline = 0;
-};
-
-} // namespace
 
 class TFormLayoutTest : public QObject {
   Q_OBJECT
@@ -82,20 +72,7 @@ QWidget* TFormLayoutTest::Control(const char* Name) const
 
 TTextSpan TFormLayoutTest::Span(int LineIndex, int From, int Length) const
 {
-  TQtMemo* Memo = QtPeer(Form->Memo1);
-  const QTextBlock Block = Memo->document()->findBlockByNumber(LineIndex);
-  const QTextLayout* Layout = Block.layout();
-  const QTextLine Line = Layout->lineForTextPosition(From);
-  // Document coordinates to the viewport's, then to the form's.
-  const QPointF Scroll(Memo->horizontalScrollBar()->value(), Memo->verticalScrollBar()->value());
-  const QPointF Origin = Layout->position() - Scroll;
-  const QPoint Viewport = Memo->viewport()->mapTo(QtPeer(Form.get()), QPoint(0, 0));
-  TTextSpan Result;
-  Result.Left = Viewport.x() + Origin.x() + Line.cursorToX(From);
-  Result.Right = Viewport.x() + Origin.x() + Line.cursorToX(From + Length);
-  Result.Top = Viewport.y() + Origin.y() + Line.y();
-  Result.Baseline = Result.Top + Line.ascent();
-  return Result;
+  return MemoSpan(*QtPeer(Form->Memo1), *QtPeer(Form.get()), LineIndex, From, Length);
 }
 
 void TFormLayoutTest::StoredFaceResolvesToCarriedPtSans_data()
@@ -153,14 +130,11 @@ void TFormLayoutTest::StatementLinesAre24PixelsApart()
 
 void TFormLayoutTest::QuantityEntryCoversItsRunOfSpaces_data()
 {
-  QTest::addColumn<QString>("Entry");
-  QTest::addColumn<int>("Line"); // 1-based, as the statement counts them
-  QTest::addColumn<QString>("Before");
-  QTest::addColumn<int>("Spaces");
-  QTest::newRow("Edit3 after 'вывозят'") << "Edit3" << 3 << QStringLiteral("вывозят") << 13;
-  QTest::newRow("Edit4 after 'второго -'") << "Edit4" << 3 << QStringLiteral("второго -") << 9;
-  QTest::newRow("Edit2 after 'школу -'") << "Edit2" << 4 << QStringLiteral("школу -") << 10;
-  QTest::newRow("Edit1 after 'вторую -'") << "Edit1" << 5 << QStringLiteral("вторую -") << 9;
+  QTest::addColumn<int>("Blank");  // of StatementBlanks
+  for (int Index = 0; Index < int(std::size(StatementBlanks)); ++Index)
+    QTest::newRow(qPrintable(QStringLiteral("%1 after '%2'").arg(StatementBlanks[Index].Entry,
+                                                                QString::fromUtf8(StatementBlanks[Index].Before))))
+        << Index;
 }
 
 // The entry must lie inside the run horizontally (from the left edge of its
@@ -169,35 +143,23 @@ void TFormLayoutTest::QuantityEntryCoversItsRunOfSpaces_data()
 // few pixels high or low of its blank shows the text's line through it.
 void TFormLayoutTest::QuantityEntryCoversItsRunOfSpaces()
 {
-  QFETCH(QString, Entry);
-  QFETCH(int, Line);
-  QFETCH(QString, Before);
-  QFETCH(int, Spaces);
-
-  const QString Text = QtPeer(Form->Memo1)->document()->findBlockByNumber(Line - 1).text();
-  const int At = static_cast<int>(Text.indexOf(Before));
-  QVERIFY2(At >= 0, qPrintable(QStringLiteral("'%1' is not on line %2").arg(Before).arg(Line)));
-  const int From = At + static_cast<int>(Before.size());
-  QCOMPARE(Text.mid(From, Spaces), QString(Spaces, QLatin1Char(' ')));
-
-  const TTextSpan Run = Span(Line - 1, From, Spaces);
-  const double XHeight = QFontMetricsF(QtPeer(Form->Memo1)->font()).xHeight();
-  const QRect Box = Control(Entry.toLatin1().constData())->geometry();
-  const double Left = Box.x() - Run.Left;
-  const double Right = Run.Right - (Box.x() + Box.width());
-  const double Above = (Run.Baseline - XHeight) - Box.y();
-  const double Below = (Box.y() + Box.height()) - Run.Baseline;
-  qInfo("%s: margins left %.1f, right %.1f px inside the run [%.1f, %.1f]; "
-        "%.1f px above x-height, %.1f px below the baseline (%.1f)",
-        qPrintable(Entry), Left, Right, Run.Left, Run.Right, Above, Below, Run.Baseline);
-  QVERIFY2(Left >= 0, qPrintable(QStringLiteral("%1 starts %2 px left of its run").arg(Entry).arg(-Left)));
-  QVERIFY2(Right >= 0, qPrintable(QStringLiteral("%1 ends %2 px right of its run").arg(Entry).arg(-Right)));
-  QVERIFY2(Above >= 0, qPrintable(QStringLiteral("%1 leaves %2 px of the letters' band uncovered above")
-                                      .arg(Entry)
-                                      .arg(-Above)));
-  QVERIFY2(Below >= 0, qPrintable(QStringLiteral("%1 leaves %2 px of the letters' band uncovered below")
-                                      .arg(Entry)
-                                      .arg(-Below)));
+  QFETCH(int, Blank);
+  const TBlank& Row = StatementBlanks[Blank];
+  const QString Entry = QString::fromLatin1(Row.Entry);
+  const QRect Box = Control(Row.Entry)->geometry();
+  const auto Cover = EntryCover(*QtPeer(Form->Memo1), *QtPeer(Form.get()), Box, Row);
+  QVERIFY2(Cover, qPrintable(QStringLiteral("line %1 has no run of %2 spaces after '%3'")
+                                 .arg(Row.Line).arg(Row.Spaces).arg(QString::fromUtf8(Row.Before))));
+  qInfo("%s: margins left %.1f, right %.1f px inside the run; %.1f px above x-height, %.1f px below the baseline",
+        qPrintable(Entry), Cover->Left, Cover->Right, Cover->Above, Cover->Below);
+  QVERIFY2(Cover->Left >= 0, qPrintable(QStringLiteral("%1 starts %2 px left of its run").arg(Entry).arg(-Cover->Left)));
+  QVERIFY2(Cover->Right >= 0, qPrintable(QStringLiteral("%1 ends %2 px right of its run").arg(Entry).arg(-Cover->Right)));
+  QVERIFY2(Cover->Above >= 0, qPrintable(QStringLiteral("%1 leaves %2 px of the letters' band uncovered above")
+                                             .arg(Entry)
+                                             .arg(-Cover->Above)));
+  QVERIFY2(Cover->Below >= 0, qPrintable(QStringLiteral("%1 leaves %2 px of the letters' band uncovered below")
+                                             .arg(Entry)
+                                             .arg(-Cover->Below)));
 }
 
 void TFormLayoutTest::CaptionStopsShortOfItsNeighbour_data()

@@ -9,6 +9,13 @@
 //                   "box=..." and close the box (the program ends 1)
 //   x87-check-fails the x87 check fails from the start, before main
 //                   (tests/support/FailingX87Check.h): the portable path
+//   thread-refused  Qt says, as it makes its application object, that the
+//                   system refused it a thread
+//   thread-refused-later  ... says so once the window is made, before the
+//                   event loop's first turn
+//   bad-alloc       making the application object runs out of memory
+//   mapped          print "mapped=<bytes>", the address space mapped when
+//                   main is entered, before anything else
 //   anything else   nothing: the program starts, or fails to, as it is
 // StartUpTest runs it in a child process with the environment pinned.
 
@@ -26,11 +33,32 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <new>
+
+#include <unistd.h>
 
 namespace {
 
 // Before main, so that --version, answered before the application is made,
 // sees it too.
+// The address space mapped when main is entered: what the start's memory
+// check starts from.
+[[maybe_unused]] const bool MappedSaid = [] {
+  const char* Mode = std::getenv("BREAD_STARTUP_PROBE");
+  if (!Mode || std::strcmp(Mode, "mapped") != 0)
+    return false;
+  std::FILE* Status = std::fopen("/proc/self/statm", "r");
+  unsigned long Pages = 0;
+  if (Status && std::fscanf(Status, "%lu", &Pages) == 1)
+    std::printf("mapped=%lu\n", Pages * static_cast<unsigned long>(sysconf(_SC_PAGESIZE)));
+  if (Status)
+    std::fclose(Status);
+  std::fflush(stdout);
+  return true;
+}();
+
+void SayAThreadWasRefused() { qWarning("QThread::start: Thread creation error (Resource temporarily unavailable)"); }
+
 [[maybe_unused]] const bool X87CheckFails = [] {
   const char* Mode = std::getenv("BREAD_STARTUP_PROBE");
   const bool Fails = Mode && std::strcmp(Mode, "x87-check-fails") == 0;
@@ -81,6 +109,12 @@ static void StartProbe()
     QMetaObject::invokeMethod(QCoreApplication::instance(), ReportTheBoxAndCloseIt, Qt::QueuedConnection);
   } else if (Mode == "report") {
     QMetaObject::invokeMethod(QCoreApplication::instance(), Report, Qt::QueuedConnection);
+  } else if (Mode == "thread-refused") {
+    SayAThreadWasRefused();
+  } else if (Mode == "thread-refused-later") {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), SayAThreadWasRefused, Qt::QueuedConnection);
+  } else if (Mode == "bad-alloc") {
+    throw std::bad_alloc();
   }
 }
 Q_COREAPP_STARTUP_FUNCTION(StartProbe)

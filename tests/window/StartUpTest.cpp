@@ -16,6 +16,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 
 struct TRun {
@@ -25,13 +33,39 @@ struct TRun {
   QString Errors;
 };
 
+// The test's own runtime folder (XDG_RUNTIME_DIR), private as a session's
+// is, with one Wayland display's socket in it, bound and listening as a
+// compositor leaves it: "wayland-bread-test". No other Wayland display is
+// there, whatever the machine runs.
+const QString& RuntimeFolder()
+{
+  static QTemporaryDir Folder;
+  static const bool Made = [] {
+    if (!Folder.isValid() || ::chmod(QFile::encodeName(Folder.path()).constData(), 0700) != 0)
+      return false;
+    const QByteArray Path = QFile::encodeName(Folder.filePath(QStringLiteral("wayland-bread-test")));
+    const int Socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un Address{};
+    Address.sun_family = AF_UNIX;
+    std::strncpy(Address.sun_path, Path.constData(), sizeof Address.sun_path - 1);
+    // Left open for the test's whole run.
+    return Socket >= 0 && ::bind(Socket, reinterpret_cast<const sockaddr*>(&Address), sizeof Address) == 0 &&
+           ::listen(Socket, 1) == 0;
+  }();
+  static const QString Path = Made ? Folder.path() : QString();
+  return Path;
+}
+
 // Runs the probe with LANG and LC_ALL set to Locale and no other locale
 // variable, the locales made for the test on LOCPATH when given, on Qt's
-// offscreen platform; then Changes: "NAME=value" sets, "-NAME" removes. The
-// probe is given Arguments on its command line.
+// offscreen platform, in the test's runtime folder, no session type; then
+// Changes: "NAME=value" sets, "-NAME" removes. The probe is given Arguments
+// on its command line, and no more address space than AddressSpace bytes
+// when that is given.
 TRun RunProbe(const QString& Mode, const QString& Locale, const QString& LocalePath = QString(),
               const QStringList& Changes = {}, const QStringList& Arguments = {},
-              const QString& Program = QCoreApplication::applicationDirPath() + QStringLiteral("/startup_probe"))
+              const QString& Program = QCoreApplication::applicationDirPath() + QStringLiteral("/startup_probe"),
+              qint64 AddressSpace = 0)
 {
   QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
   for (const QString& Name : Environment.keys())
@@ -43,6 +77,9 @@ TRun RunProbe(const QString& Mode, const QString& Locale, const QString& LocaleP
   if (!LocalePath.isEmpty())
     Environment.insert(QStringLiteral("LOCPATH"), LocalePath);
   Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  Environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), RuntimeFolder());
+  Environment.remove(QStringLiteral("XDG_SESSION_TYPE"));
+  Environment.remove(QStringLiteral("WAYLAND_SOCKET"));
   Environment.insert(QStringLiteral("BREAD_STARTUP_PROBE"), Mode);
   for (const QString& Change : Changes) {
     if (Change.startsWith(QLatin1Char('-')))
@@ -53,6 +90,11 @@ TRun RunProbe(const QString& Mode, const QString& Locale, const QString& LocaleP
 
   QProcess Probe;
   Probe.setProcessEnvironment(Environment);
+  if (AddressSpace > 0)
+    Probe.setChildProcessModifier([AddressSpace] {
+      const rlimit Limit{rlim_t(AddressSpace), rlim_t(AddressSpace)};
+      ::setrlimit(RLIMIT_AS, &Limit);
+    });
   Probe.setProgram(Program);
   Probe.setArguments(Arguments);
   Probe.start();
@@ -380,6 +422,109 @@ private slots:
                               Changes + QStringList{"DISPLAY=" + Server.Display, "-QT_PLUGIN_PATH"}, {}, Program);
     QVERIFY2(Run.Status == 0, qPrintable(QStringLiteral("status %1: %2").arg(Run.Status).arg(Run.Errors)));
     QCOMPARE(Run.Said.value("main-form"), QStringLiteral("Form1"));
+  }
+
+  // Each way of failing that Qt would end in an abort, a hang or lines of
+  // its own: one line of ours, status 1.
+  void EveryStartFailureOneLineAndStatusOne_data()
+  {
+    QTest::addColumn<QString>("Mode");
+    QTest::addColumn<QString>("Locale");
+    QTest::addColumn<QStringList>("Changes");
+    QTest::addColumn<QString>("Line");
+    const QStringList Bare = {"-QT_QPA_PLATFORM", "-DISPLAY", "-WAYLAND_DISPLAY"};
+    QTest::newRow("a Wayland display that is not there")
+        << "none" << "C.UTF-8" << Bare + QStringList{"WAYLAND_DISPLAY=nosuch-wl"}
+        << QStringLiteral("cannot open the window: the Wayland display 'nosuch-wl' is not there.");
+    QTest::newRow("a Wayland display that is not there, Russian")
+        << "none" << "ru_RU.UTF-8" << Bare + QStringList{"WAYLAND_DISPLAY=nosuch-wl"}
+        << QStringLiteral("не удаётся открыть окно: дисплея Wayland «nosuch-wl» нет.");
+    QTest::newRow("Wayland asked for, its display not there")
+        << "none" << "C.UTF-8" << Bare + QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=nosuch-wl"}
+        << QStringLiteral("cannot open the window: the Wayland display 'nosuch-wl' is not there.");
+    QTest::newRow("a Wayland session with no display")
+        << "none" << "C.UTF-8" << Bare + QStringList{"XDG_SESSION_TYPE=wayland"}
+        << QStringLiteral("cannot open the window: there is no display.");
+    QTest::newRow("QT_QPA_PLATFORM naming no plugin")
+        << "none" << "C.UTF-8" << Bare + QStringList{"QT_QPA_PLATFORM=bogus"}
+        << QStringLiteral("cannot open the window: Qt has no window system 'bogus', which QT_QPA_PLATFORM names.");
+    QTest::newRow("QT_QPA_PLATFORM naming no plugin, Russian")
+        << "none" << "ru_RU.UTF-8" << Bare + QStringList{"QT_QPA_PLATFORM=bogus"}
+        << QStringLiteral("не удаётся открыть окно: у Qt нет оконной системы «bogus», названной в QT_QPA_PLATFORM.");
+    QTest::newRow("a name that would break the line")
+        << "none" << "C.UTF-8" << Bare + QStringList{"QT_QPA_PLATFORM=bo\ngus"}
+        << QStringLiteral("cannot open the window: Qt has no window system 'bo<U+000A>gus', which QT_QPA_PLATFORM names.");
+    QTest::newRow("a thread refused as Qt starts")
+        << "thread-refused" << "C.UTF-8" << QStringList{}
+        << QStringLiteral("cannot open the window: the system refused to start a thread.");
+    QTest::newRow("a thread refused once the window is made, Russian")
+        << "thread-refused-later" << "ru_RU.UTF-8" << QStringList{}
+        << QStringLiteral("не удаётся открыть окно: система не дала запустить поток.");
+    QTest::newRow("out of memory as Qt starts")
+        << "bad-alloc" << "C.UTF-8" << QStringList{}
+        << QStringLiteral("cannot open the window: not enough memory.");
+  }
+
+  void EveryStartFailureOneLineAndStatusOne()
+  {
+    QFETCH(QString, Mode);
+    QFETCH(QString, Locale);
+    QFETCH(QStringList, Changes);
+    QFETCH(QString, Line);
+    QVERIFY2(!RuntimeFolder().isEmpty(), "could not make the test's runtime folder");
+    const TRun Run = RunProbe(Mode, Locale, QString(), Changes);
+    QCOMPARE(Run.Errors, QStringLiteral("startup_probe: ") + Line + QLatin1Char('\n'));
+    QCOMPARE(Run.Status, 1);
+  }
+
+  // Less address space than a start takes (ulimit -v): the line at once,
+  // before Qt fails in one of its ways (a hang, a crash, a blank window).
+  void TooLittleMemoryOneLineAndStatusOne()
+  {
+#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
+#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+    QSKIP("AddressSanitizer's shadow memory takes more address space than any such limit leaves");
+#endif
+#endif
+    const TRun Mapped = RunProbe(QStringLiteral("mapped"), QStringLiteral("C.UTF-8"), QString(), {}, {"--version"});
+    const qint64 AtMain = Mapped.Said.value(QStringLiteral("mapped")).toLongLong();
+    QVERIFY2(AtMain > 0, qPrintable(Mapped.Output + Mapped.Errors));
+    for (const qint64 Room : {qint64(16) << 20, qint64(40) << 20}) {
+      const TRun Run = RunProbe(QStringLiteral("none"), QStringLiteral("C.UTF-8"), QString(), {}, {},
+                                QCoreApplication::applicationDirPath() + QStringLiteral("/startup_probe"),
+                                AtMain + Room);
+      QCOMPARE(Run.Errors, QStringLiteral("startup_probe: cannot open the window: not enough memory.\n"));
+      QCOMPARE(Run.Status, 1);
+    }
+  }
+
+  // A Wayland display named that is not there, or a session that says
+  // Wayland, with an X display named too: the window opens on X, and
+  // nothing is said of Wayland.
+  void NoWaylandDisplayButXOpensThereSaysNothing_data()
+  {
+    QTest::addColumn<QStringList>("Changes");  // besides DISPLAY, the X server's
+    QTest::newRow("WAYLAND_DISPLAY not there") << QStringList{"-QT_QPA_PLATFORM", "WAYLAND_DISPLAY=nosuch-wl"};
+    QTest::newRow("a Wayland session, no Wayland display named")
+        << QStringList{"-QT_QPA_PLATFORM", "-WAYLAND_DISPLAY", "XDG_SESSION_TYPE=wayland"};
+    QTest::newRow("a Wayland session, its display not there")
+        << QStringList{"-QT_QPA_PLATFORM", "WAYLAND_DISPLAY=nosuch-wl", "XDG_SESSION_TYPE=wayland"};
+    QTest::newRow("Wayland asked for, not there")
+        << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=nosuch-wl"};
+  }
+
+  void NoWaylandDisplayButXOpensThereSaysNothing()
+  {
+    QFETCH(QStringList, Changes);
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+      QSKIP("needs Xvfb (xvfb)");
+    const TXServer Server;
+    QVERIFY2(!Server.Display.isEmpty(), "still waiting for Xvfb to name its display");
+    const TRun Run = RunProbe(QStringLiteral("report"), QStringLiteral("C.UTF-8"), QString(),
+                              Changes + QStringList{"DISPLAY=" + Server.Display});
+    QVERIFY2(Run.Status == 0, qPrintable(QStringLiteral("status %1: %2").arg(Run.Status).arg(Run.Errors)));
+    QCOMPARE(Run.Said.value("main-form"), QStringLiteral("Form1"));
+    QCOMPARE(Run.Errors, QString());
   }
 
 private:

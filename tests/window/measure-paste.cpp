@@ -1,12 +1,14 @@
-// A huge paste into an entry, measured: the window made as the program makes
-// it, a text of SIZE bytes (10 MB unless given) pasted into Edit3 through the
-// clipboard with the focus left there; then the process's CPU time over
-// IDLE seconds (5 unless given) of doing nothing, and «Решить» clicked until
-// the error box is up. Prints one line each: the length the entry kept, the
-// CPU share while idle, the time to the box, the peak and the present
-// resident memory.
+// A huge paste, measured: the window made as the program makes it, a text of
+// SIZE bytes (10 MB unless given) pasted through the clipboard into TARGET,
+// Edit3 (an entry) unless Memo1 (the statement) is named, replacing what it
+// held, with the focus left there; then the process's CPU time over IDLE
+// seconds (5 unless given) of doing nothing, and «Решить» clicked until the
+// error box is up (with a paste into the memo, Edit3 holds a letter, which
+// makes the box). Prints one line each: the length the target kept, the CPU
+// share while idle, the time to the box, the peak and the present resident
+// memory.
 //
-//   build/main/tests/window/measure-paste [SIZE [IDLE]]
+//   build/main/tests/window/measure-paste [SIZE [IDLE [Edit3|Memo1]]]
 //   xvfb-run -a build/main/tests/window/measure-paste     (in a real X session)
 //   QT_QPA_PLATFORM=offscreen build/main/tests/window/measure-paste
 //
@@ -63,6 +65,7 @@ int main(int ArgumentCount, char** Arguments)
 {
   const long Size = ArgumentCount > 1 ? std::atol(Arguments[1]) : 10L * 1000 * 1000;
   const int IdleSeconds = ArgumentCount > 2 ? std::atoi(Arguments[2]) : 5;
+  const bool IntoMemo = ArgumentCount > 3 && std::string(Arguments[3]) == "Memo1";
   Application->Initialize();
   Application->CreateForm(Form1);
   Form1->Show();
@@ -72,6 +75,8 @@ int main(int ArgumentCount, char** Arguments)
   }
   for (const TForm1::TTaskEntry& Row : TForm1::TaskEntries)
     (Form1->*Row.Entry)->SetText("1");
+  if (IntoMemo)
+    Form1->Edit3->SetText("x");
   QtPeer(Form1)->activateWindow();
   (void)QTest::qWaitForWindowActive(QtPeer(Form1), 5000);
 
@@ -81,10 +86,21 @@ int main(int ArgumentCount, char** Arguments)
     Pasted.append(QChar(char16_t(u'0' + I % 10)));
   QGuiApplication::clipboard()->setText(Pasted);
   Pasted.clear();
-  QtPeer(Form1->Edit3)->setFocus();
-  QtPeer(Form1->Edit3)->selectAll();
-  QtPeer(Form1->Edit3)->paste();
-  std::printf("kept in Edit3: %lld characters of %ld\n", static_cast<long long>(QtPeer(Form1->Edit3)->text().size()), Size);
+  QElapsedTimer Pasting;
+  Pasting.start();
+  if (IntoMemo) {
+    QtPeer(Form1->Memo1)->setFocus();
+    QtPeer(Form1->Memo1)->selectAll();
+    QtPeer(Form1->Memo1)->paste();
+    std::printf("kept in Memo1: %d characters of %ld (the paste took %.3f s)\n", QtPeer(Form1->Memo1)->Length(), Size,
+                double(Pasting.nsecsElapsed()) / 1e9);
+  } else {
+    QtPeer(Form1->Edit3)->setFocus();
+    QtPeer(Form1->Edit3)->selectAll();
+    QtPeer(Form1->Edit3)->paste();
+    std::printf("kept in Edit3: %lld characters of %ld (the paste took %.3f s)\n",
+                static_cast<long long>(QtPeer(Form1->Edit3)->text().size()), Size, double(Pasting.nsecsElapsed()) / 1e9);
+  }
 
   // The first paint of the long text is not idling yet.
   QTest::qWait(1000);
@@ -92,7 +108,7 @@ int main(int ArgumentCount, char** Arguments)
   QElapsedTimer Idle;
   Idle.start();
   QTest::qWait(IdleSeconds * 1000);
-  std::printf("CPU while idle in the entry: %.0f%% of one core over %d s\n",
+  std::printf("CPU while idle in %s: %.0f%% of one core over %d s\n", IntoMemo ? "the memo" : "the entry",
               100.0 * (CpuSeconds() - CpuBefore) / (double(Idle.elapsed()) / 1000.0), IdleSeconds);
 
   QElapsedTimer ToBox;

@@ -7,11 +7,13 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QWheelEvent>
 
 #include <memory>
 #include <stdexcept>
@@ -252,6 +254,122 @@ private slots:
       QVERIFY(!Cursor.charFormat().hasProperty(QTextFormat::ForegroundBrush));
     }
     QCOMPARE(Control->LineTop(1) - Control->LineTop(0), 24);
+  }
+
+  // A memo holds as much as an entry, a line break counted as two (CR LF):
+  // a paste is cut where the memo is full, before Qt lays it out.
+  void MemoCutsAPasteWhereItIsFull_data()
+  {
+    QTest::addColumn<QString>("Held");      // before the paste, the cursor at its end
+    QTest::addColumn<bool>("SelectAll");    // the paste replaces it
+    QTest::addColumn<QString>("Pasted");    // then '9's up to a megabyte
+    QTest::addColumn<QString>("KeptHead");  // what the memo starts with; then '9's up to the cap
+    QTest::newRow("a megabyte into nothing") << QString() << false << QString() << QString();
+    QTest::newRow("after a line of its own") << QStringLiteral("12") << false << QStringLiteral("\n")
+                                             << QStringLiteral("12\n");
+    QTest::newRow("over a selection") << QStringLiteral("старое") << true << QString() << QString();
+    QTest::newRow("CR LF and CR alike") << QString() << false << QStringLiteral("a\r\nb\rc")
+                                        << QStringLiteral("a\nb\nc");
+  }
+
+  void MemoCutsAPasteWhereItIsFull()
+  {
+    QFETCH(QString, Held);
+    QFETCH(bool, SelectAll);
+    QFETCH(QString, Pasted);
+    QFETCH(QString, KeptHead);
+    Activate();
+    TMemo* Control = Make<TMemo>(QRect(0, 0, 300, 200));
+    TQtMemo* Memo = QtPeer(Control);
+    Control->SetLines(Held.isEmpty() ? std::vector<std::string>{} : std::vector<std::string>{Held.toStdString()});
+    Memo->setFocus();
+    Memo->moveCursor(QTextCursor::End);
+    if (SelectAll)
+      Memo->selectAll();
+    QApplication::clipboard()->setText(Pasted + QString(1 << 20, QLatin1Char('9')));
+    Memo->paste();
+    const int Breaks = int(KeptHead.count(QLatin1Char('\n')));
+    const QString Kept = KeptHead + QString(TMemo::MaxLength - KeptHead.size() - Breaks, QLatin1Char('9'));
+    QCOMPARE(Memo->toPlainText(), Kept);
+    QCOMPARE(Memo->Length(), TMemo::MaxLength);
+    // Full: a key typed now, or Enter, types nothing.
+    QTest::keyClick(Memo, Qt::Key_5);
+    QTest::keyClick(Memo, Qt::Key_Return);
+    QCOMPARE(Memo->toPlainText(), Kept);
+  }
+
+  // One character short of the cap: a character goes in, a line break (two)
+  // does not; a paste of two characters is cut to one; a pair of UTF-16
+  // units is never split.
+  void MemoAtTheCapTakesWhatFits()
+  {
+    Activate();
+    TMemo* Control = Make<TMemo>(QRect(0, 0, 300, 200));
+    TQtMemo* Memo = QtPeer(Control);
+    const std::string Almost(TMemo::MaxLength - 1, 'x');
+    Control->SetLines({Almost});
+    Memo->setFocus();
+    Memo->moveCursor(QTextCursor::End);
+    QTest::keyClick(Memo, Qt::Key_Return);
+    QCOMPARE(Control->Lines(), std::vector<std::string>{Almost});
+    QApplication::clipboard()->setText(QString::fromUtf8("\xF0\x9F\x8D\x9E"));  // U+1F35E, two units
+    Memo->paste();
+    QCOMPARE(Control->Lines(), std::vector<std::string>{Almost});
+    QApplication::clipboard()->setText(QStringLiteral("ab"));
+    Memo->paste();
+    QCOMPARE(Control->Lines(), std::vector<std::string>{Almost + "a"});
+    // Room made by deleting is room again.
+    QTest::keyClick(Memo, Qt::Key_Backspace);
+    QTest::keyClick(Memo, Qt::Key_Backspace);
+    QTest::keyClick(Memo, Qt::Key_Return);
+    QCOMPARE(Control->Lines(), (std::vector<std::string>{std::string(TMemo::MaxLength - 2, 'x'), ""}));
+    QCOMPARE(Memo->Length(), TMemo::MaxLength);
+  }
+
+  // A text an input method commits is cut as a paste is.
+  void MemoCutsWhatAnInputMethodCommits()
+  {
+    Activate();
+    TMemo* Control = Make<TMemo>(QRect(0, 0, 300, 200));
+    TQtMemo* Memo = QtPeer(Control);
+    Control->SetLines({std::string(TMemo::MaxLength - 2, 'x')});
+    Memo->setFocus();
+    Memo->moveCursor(QTextCursor::End);
+    QInputMethodEvent Commit;
+    Commit.setCommitString(QStringLiteral("漢字かな"));
+    QApplication::sendEvent(Memo, &Commit);
+    QCOMPARE(Memo->toPlainText(), QString(TMemo::MaxLength - 2, QLatin1Char('x')) + QStringLiteral("漢字"));
+  }
+
+  // The wheel moves nothing of the text: neither scrolled (the entries over
+  // a statement would then stand over other words) nor zoomed with Ctrl.
+  void MemoDeafToTheWheel_data()
+  {
+    QTest::addColumn<int>("Modifiers");
+    QTest::newRow("the wheel") << int(Qt::NoModifier);
+    QTest::newRow("Ctrl and the wheel") << int(Qt::ControlModifier);
+  }
+
+  void MemoDeafToTheWheel()
+  {
+    QFETCH(int, Modifiers);
+    Activate();
+    TMemo* Control = Make<TMemo>(QRect(0, 0, 300, 100));
+    TQtMemo* Memo = QtPeer(Control);
+    Control->SetLines(std::vector<std::string>(40, "строка"));
+    Memo->moveCursor(QTextCursor::Start);
+    QVERIFY(Memo->verticalScrollBar()->maximum() > 0);  // there is something to scroll to
+    const int Top = Control->LineTop(0);
+    const qreal Size = Memo->font().pointSizeF();
+    const QPoint Middle = Memo->viewport()->rect().center();
+    for (int Turn = 0; Turn < 3; ++Turn) {
+      QWheelEvent Wheel(Middle, Memo->viewport()->mapToGlobal(Middle), QPoint(0, -120), QPoint(0, -120),
+                        Qt::NoButton, Qt::KeyboardModifiers(Modifiers), Qt::NoScrollPhase, false);
+      QApplication::sendEvent(Memo->viewport(), &Wheel);
+    }
+    QCOMPARE(Memo->verticalScrollBar()->value(), 0);
+    QCOMPARE(Control->LineTop(0), Top);
+    QCOMPARE(Memo->font().pointSizeF(), Size);
   }
 
   // ---- TButton ----

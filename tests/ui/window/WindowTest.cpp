@@ -185,7 +185,8 @@ private slots:
     QCOMPARE(Window()->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Active, QPalette::Button));
     QCOMPARE(Window()->font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(Window()->font().pixelSize(), -Stored().Form.FontHeight);
-    // Offscreen there is no window frame: the outer bounds are the client's.
+    // On a 1920x1080 screen it fits as stored: there, the frame (the offscreen
+    // platform's, as this screen is configured) spanning the stored bounds.
     QCOMPARE(QtPeer(Form1)->OuterBounds(), Stored().Form.Bounds);
     QCOMPARE(Window()->frameGeometry(), Stored().Form.Bounds);
   }
