@@ -512,6 +512,7 @@ struct TScale {
   int FinestBit = 0;     // that grain, in bits above the unit
   bool MayOverflow = false;
   int Bits = 0;          // the widest value formed, sign included
+  int SlopedBits = 0;    // the same with the lines of 8 for a slope
 
   explicit TScale(const std::array<TCostBits, 4>& Costs)
   {
@@ -531,11 +532,14 @@ struct TScale {
     MayOverflow = Top > 991;  // see 5 above
     // With costs below 2^C units (C = Top - Unit), offsets of amounts below
     // 2^32 and Amount11 below 2^31: E and M stay below 2^(C + 35), the
-    // window's lines below 2^(C + 96), the overflow lines, 2^61 E +- M -
+    // window's lines below 2^(C + 96), and the overflow lines, 2^61 E +- M -
     // 2^61 H, below 2^(C + 97), as 2^61 H < 2^(1086 - Unit) <= 2^(C + 94)
-    // whenever they are formed (Top > 991), and the lines of 8, 2^123 E -
-    // (2^61 + 1) M and 2^123 theta less that, below 2^(C + 161).
-    Bits = Top - Unit + 165;
+    // whenever they are formed (Top > 991); the lines of 8 for a slope,
+    // 2^123 E - (2^61 + 1) M and 2^123 theta less that, below 2^(C + 161).
+    // (Those of 8 and 9 without slope, 2^62 E and the values of a cell, stay
+    // below 2^(C + 100).)
+    Bits = Top - Unit + 101;
+    SlopedBits = Top - Unit + 165;
   }
 };
 
@@ -1318,7 +1322,8 @@ TScan ScanSloped(const TTransportTask& Task, TAmount11Range Candidates, const TE
   // The totals lie within a few doubles of each other; past this many the
   // rest is scanned outright.
   constexpr int MostWaves = 4;
-  if (Candidates.Count() <= WorthWaves || Scale.MayOverflow)
+  // (Numbers too narrow for the lines of 8 take the plain way too.)
+  if (Candidates.Count() <= WorthWaves || Scale.MayOverflow || Scale.SlopedBits > 64 * static_cast<int>(Limbs))
     return ScanPlans(Task, Candidates, Work);
 
   // 2^123 X >= Low(a) = 2^123 E - (2^61 + 1) M.

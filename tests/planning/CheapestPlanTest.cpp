@@ -699,6 +699,14 @@ TEST_F(CheapestPlan, RunsAnsweredByTheirCellsAgreeWithTheReference)
       -0x1.2ee116c680dp+20},                                     1 << 15},
     {{1075466264, 2097202, 538777240, 538786226, 0x0.0004b94bc9912p-1022, -0x0.0004b94bc9912p-1022,
       0x0.0004b94bc9912p-1022, -0x0.0004b94bc9912p-1022},        1 << 10},
+    // X Z X Z, Z one unit in the last place from X: the products of the two
+    // costs round alike, but only one cost's are tracked.
+    {{1074568758, 1048736, 538015670, 537601824, -0x1.1886666666666p+12, -0x1.1886666666667p+12,
+      -0x1.1886666666666p+12, -0x1.1886666666667p+12},            0},
+    // X X Y Y of far apart sizes: the products of one cost are tracked, those
+    // of the other foreign, their values a range over the run.
+    {{1074078252, 1048714, 537581222, 537545744, 0x1.5f80d7df75c42p+0, 0x1.5f80d7df75c42p+0, 0x1.78d1eb851eb85p+9,
+      0x1.78d1eb851eb85p+9},                                     0},
     // Quantities that are no powers of two, so that the ties of the products
     // that fall differ from those that rise.
     {{4227812, 4227812, 6359778, 2095846, 0x1.6c553c104c611p+7, 0x1.6c553c104c611p+7, -0x1.6c553c104c611p+7,
