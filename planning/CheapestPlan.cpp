@@ -2,8 +2,10 @@
 
 #include "planning/PlanSearch.h"
 #include "text/Errors.h"
+#include "numbers/BitCast.h"
 #include "numbers/ExtendedCore.h"
 #include "numbers/FloatingPoint.h"
+#include "runtime/JoiningThread.h"
 #include "runtime/LongWork.h"
 
 #include <algorithm>
@@ -253,7 +255,7 @@ TScan ScanPlans(const TTransportTask& Task, TAmount11Range Range, TCheapestPlanW
   };
   {
     const unsigned Threads = static_cast<unsigned>(std::min<std::int64_t>(Cores, Parts));
-    std::vector<std::jthread> Helpers;
+    std::vector<TJoiningThread> Helpers;
     for (unsigned I = 1; I < Threads; ++I) {
       try {
         // A new thread does not inherit the x87 set-up (a Windows thread
@@ -288,7 +290,7 @@ struct TCostBits {
 
   explicit TCostBits(double Value)
   {
-    const ExtendedCore::TFinite Cost = ExtendedCore::FromDoubleBits(std::bit_cast<std::uint64_t>(Value));
+    const ExtendedCore::TFinite Cost = ExtendedCore::FromDoubleBits(BitCast<std::uint64_t>(Value));
     Negative = Cost.Negative;
     if (Cost.Significand != 0) {
       const int Zeros = std::countr_zero(Cost.Significand);

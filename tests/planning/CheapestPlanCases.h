@@ -18,6 +18,7 @@
 #include "planning/CheapestPlan.h"
 #include "planning/PlanSearch.h"
 #include "text/Errors.h"
+#include "numbers/BitCast.h"
 
 #include <algorithm>
 #include <array>
@@ -48,7 +49,7 @@ struct TKept {
       return false;
     return !A.Found || (A.Plan.Amount11 == B.Plan.Amount11 && A.Plan.Amount12 == B.Plan.Amount12 &&
                         A.Plan.Amount21 == B.Plan.Amount21 && A.Plan.Amount22 == B.Plan.Amount22 &&
-                        std::bit_cast<std::uint64_t>(A.Plan.TotalCost) == std::bit_cast<std::uint64_t>(B.Plan.TotalCost));
+                        BitCast<std::uint64_t>(A.Plan.TotalCost) == BitCast<std::uint64_t>(B.Plan.TotalCost));
   }
 };
 
@@ -157,7 +158,6 @@ private:
 
   std::mt19937_64 Random;
   std::uint64_t LongEvery;
-  bool Hard;
   const char* FamilyName = "";
 
   std::uint64_t Below(std::uint64_t Count) { return Random() % Count; }
@@ -323,7 +323,7 @@ private:
         Cost = OneIn(5) ? (OneIn(2) ? 0.0 : -0.0)
                         : Sign(std::ldexp(static_cast<double>(Random() >> (12 + Below(52))), -1074));
       if (OneIn(4))
-        C[Below(4)] = Sign(Significand(53, -1022 - 52 + static_cast<int>(Below(30))));
+        C[static_cast<std::size_t>(Below(4))] = Sign(Significand(53, -1022 - 52 + static_cast<int>(Below(30))));
       break;
     }
     case 6: {
@@ -392,7 +392,7 @@ private:
       FamilyName = "mixed magnitudes";
       for (double& Cost : C)
         Cost = Sign(Significand(static_cast<int>(Between(1, 53)), static_cast<int>(Between(-20, 0))));
-      C[Below(4)] = Sign(std::ldexp(Significand(53, -52), static_cast<int>(OneIn(2) ? Between(60, 1000) : Between(-1074, -200))));
+      C[static_cast<std::size_t>(Below(4))] = Sign(std::ldexp(Significand(53, -52), static_cast<int>(OneIn(2) ? Between(60, 1000) : Between(-1074, -200))));
       break;
     }
     default: {
@@ -407,7 +407,7 @@ private:
     }
     }
     if (OneIn(4)) {
-      double& Flipped = C[Below(4)];
+      double& Flipped = C[static_cast<std::size_t>(Below(4))];
       Flipped = -Flipped;
     }
     if (OneIn(8))
@@ -504,7 +504,7 @@ private:
     case 1:
       return Sign * std::ldexp(1 + static_cast<double>(Random() >> 12) * 0x1p-52, static_cast<int>(Between(-1074, 1023)));
     case 2:
-      return Sign * std::bit_cast<double>(Random() >> 12 | 1);  // a subnormal
+      return Sign * BitCast<double>(Random() >> 12 | 1);  // a subnormal
     case 3:
       return Sign * std::ldexp(static_cast<double>(Between(1, 1 << 20)), static_cast<int>(Between(-40, 0)));
     default:
@@ -540,14 +540,14 @@ private:
       if (std::fabs(Midpoint - E) < M * 0x1p-60L)
         return;
       // Move one of the two values, wherever it stands.
-      const double Old = C[Below(4)];
+      const double Old = C[static_cast<std::size_t>(Below(4))];
       // Units in the last place counted on the magnitude's bits, which stay
       // those of a finite nonzero double.
-      const auto Bits = std::bit_cast<std::uint64_t>(Old);
+      const auto Bits = BitCast<std::uint64_t>(Old);
       const std::int64_t Magnitude = static_cast<std::int64_t>(Bits & ~(std::uint64_t{1} << 63));
       const std::int64_t Shifted = std::clamp<std::int64_t>(Magnitude + Between(-(1 << 12), 1 << 12), 1,
                                                             std::int64_t{0x7FEFFFFFFFFFFFFF});
-      const double Moved = std::bit_cast<double>((Bits & (std::uint64_t{1} << 63)) | static_cast<std::uint64_t>(Shifted));
+      const double Moved = BitCast<double>((Bits & (std::uint64_t{1} << 63)) | static_cast<std::uint64_t>(Shifted));
       for (double& Cost : C)
         if (Cost == Old)
           Cost = Moved;
