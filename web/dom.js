@@ -25,9 +25,11 @@ export const DomEvent = Object.freeze({
 const ErrorIconPath = 'M8 8 L16 16 M16 8 L8 16';
 
 export class TDom {
-  // root: the element the forms go into.
-  constructor(root) {
+  // root: the element the forms go into; prefix: of the elements' ids
+  // (prefix-number), so that two of them can share a page.
+  constructor(root, prefix = 'bread') {
     this.root = root;
+    this.prefix = prefix;
     this.document = root.ownerDocument;
     this.elements = [null];  // by number
     this.forms = [];
@@ -295,7 +297,7 @@ export class TDom {
   add(element) {
     const number = this.elements.length;
     this.elements.push(element);
-    element.id = `bread-${number}`;
+    element.id = `${this.prefix}-${number}`;
     return number;
   }
 

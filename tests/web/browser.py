@@ -54,7 +54,8 @@ class Server:
         self.process = subprocess.Popen(command, stdout=subprocess.PIPE, text=True)
         self.address = self.process.stdout.readline().strip()
         if not self.address.startswith("http://127.0.0.1:"):
-            self.stop()
+            self.process.kill()
+            self.process.wait()
             raise BrowserError(f"run-web printed no address: {self.address!r}")
         self.requests = []  # the request lines, as they come
         self.reader = threading.Thread(target=self._read, daemon=True)
@@ -68,6 +69,8 @@ class Server:
         if self.process.poll() is None:
             self.process.terminate()
             self.process.wait(TIMEOUT)
+        self.reader.join(TIMEOUT)
+        self.process.stdout.close()
 
     def __enter__(self):
         return self
