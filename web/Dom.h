@@ -1,16 +1,17 @@
 #pragma once
 // The page's DOM as the program reaches it: forms and controls as elements,
-// the error box, the busy state, the browser's decimal separator. Declared
-// here, made in web/dom-library.js (linked with --js-library), done by the
-// page's module web/dom.js.
+// the error box, the busy state, input held during long work, the browser's
+// decimal separator. Declared here, made in web/dom-library.js (linked with
+// --js-library), done by the page's module web/dom.js (TDom). One function
+// for each thing a peer of the form library's seam (forms/Backend.h) does.
 //
 //   program --BreadDom*--> dom-library.js --> dom.js (TDom) --> DOM
-//   program <--BreadDomEvent(Control, Event)-- dom.js <-- the user
+//   program <--BreadDomEvent(Control, Event)-- dom.js <-- the user, the page
 //
 // Controls are numbered from 1 in the order made (0 is none); a form is a
-// control too. Bounds and font sizes are CSS pixels. Texts are UTF-8 and are
-// shown as text, never read as markup. Any thread may call these; each runs
-// on the page's thread, which is the one that calls BreadDomEvent.
+// control too. Lengths are CSS pixels, colours 0xRRGGBB. Texts are UTF-8 and
+// are shown as text, never read as markup. Any thread may call these; each
+// runs on the page's thread, which is the one that calls BreadDomEvent.
 
 #ifdef __cplusplus
 extern "C" {
@@ -23,42 +24,73 @@ enum TBreadDomEvent {
   BreadDomInput = 2,            // the user changed an entry's or a memo's text
   BreadDomBoxClosed = 3,        // an error box closed; Control is the box's number
   BreadDomLanguageChanged = 4,  // the browser's language changed; Control is 0
+  BreadDomCloseRequested = 5,   // the page is being left or closed; Control is each shown form
 };
 
-// A form of the given client size, scaled down as a whole where the viewport
-// is narrower; then its controls, each above those made before it.
-int BreadDomCreateForm(int Width, int Height);
-int BreadDomCreateControl(int Form, int Class, int Left, int Top, int Width, int Height);
+enum TBreadDomFontStyle { BreadDomBold = 1, BreadDomItalic = 2, BreadDomUnderline = 4, BreadDomStrikeOut = 8 };
 
-// Face by name, em height and line distance (0: the face's own) in CSS pixels.
-void BreadDomSetFont(int Control, const char* Face, double Pixels, double LinePixels);
-// A label whose width follows its caption (left and top stay).
-void BreadDomSetAutoSize(int Control, int On);
+// ---- forms and controls
 
-// A label's or button's caption, an entry's or memo's text; a form's is the
-// page's title. BreadDomText returns it in memory from malloc: free() it.
+// A form, hidden and of no size until BreadDomSetBounds gives its client
+// size; scaled down as a whole where the viewport is narrower.
+int BreadDomCreateForm(void);
+void BreadDomShowForm(int Form, int Visible);
+// A control of a class on a form, above every control made before it.
+int BreadDomCreateControl(int Form, int Class);
+
+// A control's place on its form; a form's client size (Left, Top unused).
+void BreadDomSetBounds(int Control, int Left, int Top, int Width, int Height);
+// Face by name, em height, colour, styles (TBreadDomFontStyle's bits). A
+// form's font is that of its controls that have none of their own.
+void BreadDomSetFont(int Control, const char* Face, double Pixels, int Color, int Styles);
+void BreadDomSetColor(int Control, int Color);
+// Disabled: no input, no focus, no press.
+void BreadDomSetEnabled(int Control, int Enabled);
+
+// The accessible name (empty: what the control shows, or its label's) and
+// description (empty: none).
+void BreadDomSetAccessibleName(int Control, const char* Name);
+void BreadDomSetAccessibleDescription(int Control, const char* Description);
+
+// A label's or button's caption, an entry's text, a memo's lines joined by
+// "\n"; a form's is the page's title. BreadDomText returns it in memory from
+// malloc: free() it.
 void BreadDomSetText(int Control, const char* Text);
 char* BreadDomText(int Control);
 
-// The accessible name (empty: what the control shows, or its label) and
-// description (empty: none); a label tied to the control it captions.
-void BreadDomSetAccessible(int Control, const char* Name, const char* Description);
+// A label whose width follows its caption (left and top stay); the control
+// a label captions (0: none).
+void BreadDomSetAutoSize(int Control, int On);
 void BreadDomSetLabelFor(int Label, int Control);
+
+// An entry's most characters, in UTF-16 units (0: no limit).
+void BreadDomSetMaxLength(int Control, int Length);
+// A memo's line pitch (0: the face's own), where its text starts from its
+// outer edges, and the top of its line Index (0-based) as laid out now, word
+// wrap included, from its outer top edge (-1: no such line).
+void BreadDomSetLinePitch(int Control, double Pixels);
+void BreadDomSetTextOrigin(int Control, int Left, int Top);
+int BreadDomLineTop(int Control, int Index);
 
 // Place in the tab order from 0 (negative: no tab stop); the focus.
 void BreadDomSetTabOrder(int Control, int Order);
 void BreadDomFocus(int Control);
 int BreadDomFocused(void);
 
+// ---- the page
+
 // A modal error box (title, error icon, text, OK) that returns at once; the
 // focus goes into it and back when it closes (OK, Enter, Escape), and then
-// BreadDomEvent(box, BreadDomBoxClosed) comes. Returns the box's number.
+// BreadDomEvent(box, BreadDomBoxClosed) comes, once. Returns the box's number.
 int BreadDomShowErrorBox(const char* Title, const char* Text);
 
-// The page shows that a command runs (aria-busy, the pointer).
+// The page shows that a command runs (aria-busy, the pointer); the user's
+// input to the forms (and a script's click()) is dropped while held.
 void BreadDomSetBusy(int Busy);
+void BreadDomHoldInput(int Held);
 
-// The browser's decimal separator (Intl.NumberFormat), from malloc: free() it.
+// The decimal separator of the browser's first language (Intl.NumberFormat),
+// from malloc: free() it. BreadDomLanguageChanged says when to read it again.
 char* BreadDomDecimalSeparator(void);
 
 // Made by the program, exported to the page: one event of one control.

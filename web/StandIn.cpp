@@ -65,10 +65,10 @@ void Convert()
   }
 }
 
-int Control(int Class, int Left, int Top, int Width, int Height, double Pixels)
+int Control(int Class, int Left, int Top, int Width, int Height)
 {
-  const int Made = BreadDomCreateControl(StandIn.Form, Class, Left, Top, Width, Height);
-  BreadDomSetFont(Made, Face, Pixels, 0);
+  const int Made = BreadDomCreateControl(StandIn.Form, Class);
+  BreadDomSetBounds(Made, Left, Top, Width, Height);
   return Made;
 }
 
@@ -86,29 +86,34 @@ extern "C" EMSCRIPTEN_KEEPALIVE void BreadDomEvent(int Control, int Event)
 
 int main()
 {
-  StandIn.Form = BreadDomCreateForm(520, 260);
+  StandIn.Form = BreadDomCreateForm();
+  BreadDomSetBounds(StandIn.Form, 0, 0, 520, 260);
   BreadDomSetText(StandIn.Form, "Перевозка хлеба");
-  StandIn.Memo = Control(BreadDomMemo, 8, 8, 504, 96, 16);
+  BreadDomSetColor(StandIn.Form, 0xF0F0F0);
+  BreadDomSetFont(StandIn.Form, Face, 16, 0x000000, 0);
+  StandIn.Memo = Control(BreadDomMemo, 8, 8, 504, 96);
   BreadDomSetText(StandIn.Memo,
                   "Здесь будет окно задачи о перевозке хлеба. Пока страница проверяет себя: "
                   "введите число и нажмите «Проверить».");
-  BreadDomSetAccessible(StandIn.Memo, "Пояснение", "");
-  StandIn.Caption = Control(BreadDomLabel, 8, 120, 120, 24, 16);
+  BreadDomSetAccessibleName(StandIn.Memo, "Пояснение");
+  StandIn.Caption = Control(BreadDomLabel, 8, 120, 120, 24);
   BreadDomSetText(StandIn.Caption, "Число:");
   BreadDomSetAutoSize(StandIn.Caption, 1);
-  StandIn.Entry = Control(BreadDomEdit, 136, 118, 160, 26, 16);
+  StandIn.Entry = Control(BreadDomEdit, 136, 118, 160, 26);
+  BreadDomSetMaxLength(StandIn.Entry, 1000);
   BreadDomSetLabelFor(StandIn.Caption, StandIn.Entry);
-  BreadDomSetAccessible(StandIn.Entry, "", "Целое или десятичное число");
-  StandIn.Button = Control(BreadDomButton, 304, 118, 100, 26, 16);
+  BreadDomSetAccessibleDescription(StandIn.Entry, "Целое или десятичное число");
+  StandIn.Button = Control(BreadDomButton, 304, 118, 100, 26);
   BreadDomSetText(StandIn.Button, "Проверить");
-  StandIn.Answer = Control(BreadDomLabel, 8, 160, 5, 24, 16);
+  StandIn.Answer = Control(BreadDomLabel, 8, 160, 5, 24);
   BreadDomSetAutoSize(StandIn.Answer, 1);
-  StandIn.Separator = Control(BreadDomLabel, 8, 200, 5, 24, 16);
+  StandIn.Separator = Control(BreadDomLabel, 8, 200, 5, 24);
   BreadDomSetAutoSize(StandIn.Separator, 1);
   BreadDomSetTabOrder(StandIn.Memo, 0);
   BreadDomSetTabOrder(StandIn.Entry, 1);
   BreadDomSetTabOrder(StandIn.Button, 2);
   ReadSeparator();
+  BreadDomShowForm(StandIn.Form, 1);
   BreadDomFocus(StandIn.Entry);
   return 0;  // the page goes on: the browser's event loop is the program's
 }

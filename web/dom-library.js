@@ -22,30 +22,65 @@ var BreadDomLibrary = {
 
   BreadDomCreateForm__deps: ['$BreadDom'],
   BreadDomCreateForm__proxy: 'sync',
-  BreadDomCreateForm__sig: 'iii',
-  BreadDomCreateForm: function(width, height) {
-    return BreadDom.dom().createForm(width, height);
+  BreadDomCreateForm__sig: 'i',
+  BreadDomCreateForm: function() {
+    return BreadDom.dom().createForm();
+  },
+
+  BreadDomShowForm__deps: ['$BreadDom'],
+  BreadDomShowForm__proxy: 'sync',
+  BreadDomShowForm__sig: 'vii',
+  BreadDomShowForm: function(form, visible) {
+    BreadDom.dom().showForm(form, visible !== 0);
   },
 
   BreadDomCreateControl__deps: ['$BreadDom'],
   BreadDomCreateControl__proxy: 'sync',
-  BreadDomCreateControl__sig: 'iiiiiii',
-  BreadDomCreateControl: function(form, controlClass, left, top, width, height) {
-    return BreadDom.dom().createControl(form, controlClass, left, top, width, height);
+  BreadDomCreateControl__sig: 'iii',
+  BreadDomCreateControl: function(form, controlClass) {
+    return BreadDom.dom().createControl(form, controlClass);
+  },
+
+  BreadDomSetBounds__deps: ['$BreadDom'],
+  BreadDomSetBounds__proxy: 'sync',
+  BreadDomSetBounds__sig: 'viiiii',
+  BreadDomSetBounds: function(control, left, top, width, height) {
+    BreadDom.dom().setBounds(control, left, top, width, height);
   },
 
   BreadDomSetFont__deps: ['$BreadDom'],
   BreadDomSetFont__proxy: 'sync',
-  BreadDomSetFont__sig: 'viidd',
-  BreadDomSetFont: function(control, face, pixels, linePixels) {
-    BreadDom.dom().setFont(control, BreadDom.text(face), pixels, linePixels);
+  BreadDomSetFont__sig: 'viidii',
+  BreadDomSetFont: function(control, face, pixels, color, styles) {
+    BreadDom.dom().setFont(control, BreadDom.text(face), pixels, color, styles);
   },
 
-  BreadDomSetAutoSize__deps: ['$BreadDom'],
-  BreadDomSetAutoSize__proxy: 'sync',
-  BreadDomSetAutoSize__sig: 'vii',
-  BreadDomSetAutoSize: function(control, on) {
-    BreadDom.dom().setAutoSize(control, on !== 0);
+  BreadDomSetColor__deps: ['$BreadDom'],
+  BreadDomSetColor__proxy: 'sync',
+  BreadDomSetColor__sig: 'vii',
+  BreadDomSetColor: function(control, color) {
+    BreadDom.dom().setColor(control, color);
+  },
+
+  BreadDomSetEnabled__deps: ['$BreadDom'],
+  BreadDomSetEnabled__proxy: 'sync',
+  BreadDomSetEnabled__sig: 'vii',
+  BreadDomSetEnabled: function(control, enabled) {
+    BreadDom.dom().setEnabled(control, enabled !== 0);
+  },
+
+  BreadDomSetAccessibleName__deps: ['$BreadDom'],
+  BreadDomSetAccessibleName__proxy: 'sync',
+  BreadDomSetAccessibleName__sig: 'vii',
+  BreadDomSetAccessibleName: function(control, name) {
+    BreadDom.dom().setAccessibleName(control, BreadDom.text(name));
+  },
+
+  BreadDomSetAccessibleDescription__deps: ['$BreadDom'],
+  BreadDomSetAccessibleDescription__proxy: 'sync',
+  BreadDomSetAccessibleDescription__sig: 'vii',
+  BreadDomSetAccessibleDescription: function(control, description) {
+    BreadDom.dom().setAccessibleDescription(control, BreadDom.text(description));
   },
 
   BreadDomSetText__deps: ['$BreadDom'],
@@ -62,11 +97,11 @@ var BreadDomLibrary = {
     return allocateUTF8(BreadDom.dom().text(control));
   },
 
-  BreadDomSetAccessible__deps: ['$BreadDom'],
-  BreadDomSetAccessible__proxy: 'sync',
-  BreadDomSetAccessible__sig: 'viii',
-  BreadDomSetAccessible: function(control, name, description) {
-    BreadDom.dom().setAccessible(control, BreadDom.text(name), BreadDom.text(description));
+  BreadDomSetAutoSize__deps: ['$BreadDom'],
+  BreadDomSetAutoSize__proxy: 'sync',
+  BreadDomSetAutoSize__sig: 'vii',
+  BreadDomSetAutoSize: function(control, on) {
+    BreadDom.dom().setAutoSize(control, on !== 0);
   },
 
   BreadDomSetLabelFor__deps: ['$BreadDom'],
@@ -74,6 +109,34 @@ var BreadDomLibrary = {
   BreadDomSetLabelFor__sig: 'vii',
   BreadDomSetLabelFor: function(label, control) {
     BreadDom.dom().setLabelFor(label, control);
+  },
+
+  BreadDomSetMaxLength__deps: ['$BreadDom'],
+  BreadDomSetMaxLength__proxy: 'sync',
+  BreadDomSetMaxLength__sig: 'vii',
+  BreadDomSetMaxLength: function(control, length) {
+    BreadDom.dom().setMaxLength(control, length);
+  },
+
+  BreadDomSetLinePitch__deps: ['$BreadDom'],
+  BreadDomSetLinePitch__proxy: 'sync',
+  BreadDomSetLinePitch__sig: 'vid',
+  BreadDomSetLinePitch: function(control, pixels) {
+    BreadDom.dom().setLinePitch(control, pixels);
+  },
+
+  BreadDomSetTextOrigin__deps: ['$BreadDom'],
+  BreadDomSetTextOrigin__proxy: 'sync',
+  BreadDomSetTextOrigin__sig: 'viii',
+  BreadDomSetTextOrigin: function(control, left, top) {
+    BreadDom.dom().setTextOrigin(control, left, top);
+  },
+
+  BreadDomLineTop__deps: ['$BreadDom'],
+  BreadDomLineTop__proxy: 'sync',
+  BreadDomLineTop__sig: 'iii',
+  BreadDomLineTop: function(control, index) {
+    return BreadDom.dom().lineTop(control, index);
   },
 
   BreadDomSetTabOrder__deps: ['$BreadDom'],
@@ -109,6 +172,13 @@ var BreadDomLibrary = {
   BreadDomSetBusy__sig: 'vi',
   BreadDomSetBusy: function(busy) {
     BreadDom.dom().setBusy(busy !== 0);
+  },
+
+  BreadDomHoldInput__deps: ['$BreadDom'],
+  BreadDomHoldInput__proxy: 'sync',
+  BreadDomHoldInput__sig: 'vi',
+  BreadDomHoldInput: function(held) {
+    BreadDom.dom().holdInput(held !== 0);
   },
 
   BreadDomDecimalSeparator__deps: ['$BreadDom'],

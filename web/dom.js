@@ -1,17 +1,21 @@
-// The page's side of the window: the form and its controls as DOM elements,
-// the error box, the busy state and the form's scale on a narrow screen.
+// The page's side of the window: the forms and their controls as DOM
+// elements, the error box, the busy state, input held during long work and
+// the form's scale on a narrow screen. Each method is what one peer method
+// of the form library's seam (forms/Backend.h) needs, so that a web peer is
+// one call per method.
 //
 //   C++ (the form library's web peers)
-//     --Dom.h: BreadDom* functions, dom-library.js-->  TDom (this module)
-//     <--BreadDomEvent(control, event)--               the user's clicks, typing, box closed
+//     --web/Dom.h: BreadDom*, web/dom-library.js-->  TDom (this module)
+//     <--BreadDomEvent(control, event)--               the user's clicks and typing,
+//                                                      a box closed, the page left
 //
-// Controls are numbered from 1 in the order they are made (0 is none). A form
-// is a box of its client size; its controls sit at their stored bounds in
-// CSS pixels, each made later lying above those made before, and the form is
-// scaled down as a whole (never laid out anew) where the viewport is
-// narrower. Every text is set as text (textContent, value), never parsed as
-// markup, and every element is made with createElement: nothing here hands a
-// string to the HTML parser.
+// Controls are numbered from 1 in the order they are made (0 is none); a
+// form is one too. A form is a box of its client size, hidden until shown;
+// its controls sit at their bounds in CSS pixels, each made later lying
+// above those made before, and the form is scaled down as a whole (never
+// laid out anew) where the viewport is narrower. Every text is set as text
+// (textContent, value), never parsed as markup, and every element is made
+// with createElement: nothing here hands a string to the HTML parser.
 
 export const ControlClass = Object.freeze({ Label: 1, Edit: 2, Memo: 3, Button: 4 });
 
@@ -20,7 +24,16 @@ export const DomEvent = Object.freeze({
   Input: 2,            // the text of an entry or memo changed by the user
   BoxClosed: 3,        // an error box closed (its number is the control's)
   LanguageChanged: 4,  // the browser's language changed (control 0)
+  CloseRequested: 5,   // the page is being left or closed (each shown form)
 });
+
+// Font styles, as bits.
+export const FontStyle = Object.freeze({ Bold: 1, Italic: 2, Underline: 4, StrikeOut: 8 });
+
+// The user's input that long work holds back (holdInput).
+const InputEvents = ['pointerdown', 'pointerup', 'mousedown', 'mouseup', 'click', 'dblclick', 'auxclick',
+                     'keydown', 'keypress', 'keyup', 'beforeinput', 'paste', 'cut', 'drop', 'touchstart',
+                     'touchend', 'contextmenu'];
 
 const ErrorIconPath = 'M8 8 L16 16 M16 8 L8 16';
 
@@ -34,30 +47,48 @@ export class TDom {
     this.elements = [null];  // by number
     this.forms = [];
     this.boxes = new Map();  // number -> { dialog, returnFocus }
+    this.held = false;
     this.onEvent = () => {};
     const view = this.document.defaultView;
     view.addEventListener('resize', () => this.fitForms());
     view.addEventListener('languagechange', () => this.onEvent(0, DomEvent.LanguageChanged));
+    view.addEventListener('pagehide', () => {
+      for (const { number, frame } of this.forms)
+        if (!frame.hidden)
+          this.onEvent(number, DomEvent.CloseRequested);
+    });
+    const hold = (event) => {
+      if (this.held) {
+        event.preventDefault();
+        event.stopImmediatePropagation();
+      }
+    };
+    for (const type of InputEvents)
+      root.addEventListener(type, hold, { capture: true });
   }
 
-  // A form of the given client size; returns its number.
-  createForm(width, height) {
+  // A form, hidden, of no size yet; returns its number.
+  createForm() {
     const frame = this.document.createElement('div');
     frame.className = 'bread-frame';
+    frame.hidden = true;
     const form = this.document.createElement('div');
     form.className = 'bread-form';
-    form.style.width = `${width}px`;
-    form.style.height = `${height}px`;
     frame.append(form);
     this.root.append(frame);
     const number = this.add(form);
-    this.forms.push({ frame, form, width, height });
-    this.fitForms();
+    this.forms.push({ number, frame, form, width: 0, height: 0 });
     return number;
   }
 
-  // A control of the given class on a form, at its bounds; returns its number.
-  createControl(form, controlClass, left, top, width, height) {
+  showForm(form, visible) {
+    this.formOf(form).frame.hidden = !visible;
+    this.fitForms();
+  }
+
+  // A control of the given class on a form, at no place yet (setBounds);
+  // returns its number.
+  createControl(form, controlClass) {
     const parent = this.element(form);
     let element;
     switch (controlClass) {
@@ -88,10 +119,6 @@ export class TDom {
       element.setAttribute('autocorrect', 'off');
     }
     const number = this.add(element);
-    element.style.left = `${left}px`;
-    element.style.top = `${top}px`;
-    element.style.width = `${width}px`;
-    element.style.height = `${height}px`;
     element.style.zIndex = String(number);
     element.tabIndex = -1;  // no tab stop until setTabOrder gives one
     if (element.localName === 'button')
@@ -102,13 +129,109 @@ export class TDom {
     return number;
   }
 
-  // The face by name, its em height and the distance between lines in CSS
-  // pixels (0: the face's own).
-  setFont(control, face, pixels, linePixels) {
+  // A control's place on its form; a form's client size.
+  setBounds(control, left, top, width, height) {
+    const element = this.element(control);
+    if (this.isForm(element)) {
+      const form = this.formOf(control);
+      form.width = width;
+      form.height = height;
+      element.style.width = `${width}px`;
+      element.style.height = `${height}px`;
+      this.fitForms();
+      return;
+    }
+    element.style.left = `${left}px`;
+    element.style.top = `${top}px`;
+    element.style.width = `${width}px`;
+    element.style.height = `${height}px`;
+  }
+
+  // The face by name, its em height in CSS pixels, its colour (0xRRGGBB)
+  // and its styles (FontStyle's bits). A form's font is its controls' too,
+  // but for those given their own.
+  setFont(control, face, pixels, color, styles) {
     const style = this.element(control).style;
     style.fontFamily = `"${String(face).replace(/["\\]/g, '')}"`;
     style.fontSize = `${pixels}px`;
-    style.lineHeight = linePixels > 0 ? `${linePixels}px` : 'normal';
+    style.color = cssColor(color);
+    style.fontWeight = styles & FontStyle.Bold ? 'bold' : 'normal';
+    style.fontStyle = styles & FontStyle.Italic ? 'italic' : 'normal';
+    const lines = [styles & FontStyle.Underline ? 'underline' : '', styles & FontStyle.StrikeOut ? 'line-through' : '']
+      .filter(Boolean).join(' ');
+    style.textDecoration = lines || 'none';
+  }
+
+  // The background (0xRRGGBB).
+  setColor(control, color) {
+    this.element(control).style.backgroundColor = cssColor(color);
+  }
+
+  // A disabled control takes no input and no focus.
+  setEnabled(control, enabled) {
+    const element = this.element(control);
+    if ('disabled' in element && !this.isForm(element))
+      element.disabled = !enabled;
+    element.classList.toggle('bread-disabled', !enabled);
+    if (enabled)
+      element.removeAttribute('aria-disabled');
+    else
+      element.setAttribute('aria-disabled', 'true');
+  }
+
+  // At most length characters (UTF-16 units) in an entry, typed or pasted;
+  // 0: no limit.
+  setMaxLength(control, length) {
+    const element = this.element(control);
+    if (length > 0)
+      element.maxLength = length;
+    else
+      element.removeAttribute('maxlength');
+  }
+
+  // A memo's distance from one line's top to the next's (0: the face's own).
+  setLinePitch(control, pixels) {
+    this.element(control).style.lineHeight = pixels > 0 ? `${pixels}px` : 'normal';
+  }
+
+  // Where a memo's text starts, from its outer left and top edges.
+  setTextOrigin(control, left, top) {
+    const element = this.element(control);
+    const border = this.document.defaultView.getComputedStyle(element);
+    element.style.paddingLeft = `${Math.max(0, left - parseFloat(border.borderLeftWidth))}px`;
+    element.style.paddingTop = `${Math.max(0, top - parseFloat(border.borderTopWidth))}px`;
+  }
+
+  // The top of line index (from 0, lines as the text's line breaks make
+  // them) of a memo as laid out now, word wrap included, from its outer top
+  // edge; -1 for no such line. Measured on a hidden copy of the memo.
+  lineTop(control, index) {
+    const element = this.element(control);
+    const lines = element.value.split('\n');
+    if (index < 0 || index >= lines.length)
+      return -1;
+    const view = this.document.defaultView;
+    const style = view.getComputedStyle(element);
+    const copy = this.document.createElement('div');
+    for (const property of ['boxSizing', 'width', 'fontFamily', 'fontSize', 'fontWeight', 'fontStyle', 'lineHeight',
+                            'letterSpacing', 'wordSpacing', 'paddingLeft', 'paddingRight', 'paddingTop',
+                            'borderLeftWidth', 'borderRightWidth', 'borderTopWidth', 'tabSize'])
+      copy.style[property] = style[property];
+    copy.style.borderStyle = 'solid';
+    copy.style.position = 'absolute';
+    copy.style.visibility = 'hidden';
+    copy.style.whiteSpace = 'pre-wrap';
+    copy.style.overflowWrap = 'break-word';
+    copy.style.left = '0';
+    copy.style.top = '0';
+    copy.textContent = lines.slice(0, index).map((line) => `${line}\n`).join('');
+    // A block after the lines before starts where line index starts.
+    const marker = this.document.createElement('div');
+    copy.append(marker);
+    element.parentElement.append(copy);
+    const top = marker.offsetTop + parseFloat(style.borderTopWidth) - element.scrollTop;
+    copy.remove();
+    return Math.round(top);
   }
 
   // A label whose width follows its text (its left and top stay).
@@ -136,14 +259,20 @@ export class TDom {
     return this.isEntry(element) ? element.value : element.textContent;
   }
 
-  // What assistive technology says of the control: its name (empty: what it
-  // shows, or its label) and its description (empty: none).
-  setAccessible(control, name, description) {
+  // What assistive technology calls the control; empty: what it shows, or
+  // its label.
+  setAccessibleName(control, name) {
     const element = this.element(control);
     if (name)
       element.setAttribute('aria-label', name);
     else
       element.removeAttribute('aria-label');
+  }
+
+  // What assistive technology says of the control beside its name; empty:
+  // nothing.
+  setAccessibleDescription(control, description) {
+    const element = this.element(control);
     const id = `${element.id}-description`;
     let described = this.document.getElementById(id);
     if (description) {
@@ -162,15 +291,23 @@ export class TDom {
     }
   }
 
-  // label captions control: an entry is the label's own (a click on the
-  // label focuses it); anything else is named by the label's text.
+  // label captions control (0: none): an entry is the label's own (a click
+  // on the label focuses it); anything else is named by the label's text.
   setLabelFor(label, control) {
     const labelElement = this.element(label);
+    const before = labelElement.breadLabelled;
+    if (before && before.getAttribute('aria-labelledby') === labelElement.id)
+      before.removeAttribute('aria-labelledby');
+    labelElement.removeAttribute('for');
+    labelElement.breadLabelled = null;
+    if (!control)
+      return;
     const element = this.element(control);
     if (this.isEntry(element))
       labelElement.htmlFor = element.id;
     else
       element.setAttribute('aria-labelledby', labelElement.id);
+    labelElement.breadLabelled = element;
   }
 
   // The control's place in the tab order, from 0; a negative order takes it
@@ -258,8 +395,14 @@ export class TDom {
     this.onEvent(number, DomEvent.BoxClosed);
   }
 
-  // While busy the page says so (aria-busy, the pointer); what a press does
-  // meanwhile is the program's to decide (it starts one command at a time).
+  // While held, the user's mouse, touch and keyboard input to the forms is
+  // dropped, and so is a script's click() of their buttons (long work; the
+  // error box, outside the forms, still takes its own).
+  holdInput(held) {
+    this.held = Boolean(held);
+  }
+
+  // While busy the page says so (aria-busy, the pointer).
   setBusy(busy) {
     for (const { form } of this.forms) {
       form.classList.toggle('bread-busy', Boolean(busy));
@@ -285,6 +428,8 @@ export class TDom {
   fitForms() {
     const width = this.document.documentElement.clientWidth;
     for (const { frame, form, width: formWidth, height } of this.forms) {
+      if (frame.hidden || formWidth === 0)
+        continue;
       const scale = width > 0 && width < formWidth ? width / formWidth : 1;
       form.style.transform = scale < 1 ? `scale(${scale})` : '';
       frame.style.width = `${formWidth * scale}px`;
@@ -308,6 +453,13 @@ export class TDom {
     return element;
   }
 
+  formOf(number) {
+    const form = this.forms.find((f) => f.number === number);
+    if (!form)
+      throw new RangeError(`no form ${number}`);
+    return form;
+  }
+
   isForm(element) { return element.classList.contains('bread-form'); }
 
   isEntry(element) { return element.localName === 'input' || element.localName === 'textarea'; }
@@ -327,4 +479,8 @@ export class TDom {
     icon.append(circle, cross);
     return icon;
   }
+}
+
+function cssColor(color) {
+  return `#${(color & 0xFFFFFF).toString(16).padStart(6, '0')}`;
 }

@@ -275,8 +275,9 @@ class TDomModule(unittest.TestCase):
         shutil.rmtree(cls.folder, ignore_errors=True)
 
     def run_in_page(self, body):
-        """body runs as an async function of (dom, events, TDom, C, E) on a
-        fresh TDom whose events are recorded."""
+        """body runs as an async function on a fresh TDom (dom) whose events
+        are recorded (events), with make(width, height) for a shown form and
+        place(form, class, left, top, width, height) for a control."""
         return self.page.evaluate(f"""(async () => {{
             const {{ TDom, ControlClass: C, DomEvent: E }} = await import('./dom.js');
             const root = document.createElement('div');
@@ -284,14 +285,25 @@ class TDomModule(unittest.TestCase):
             const dom = new TDom(root, 'probe');
             const events = [];
             dom.onEvent = (control, event) => events.push([control, event]);
+            const make = (width, height) => {{
+                const form = dom.createForm();
+                dom.setBounds(form, 0, 0, width, height);
+                dom.showForm(form, true);
+                return form;
+            }};
+            const place = (form, controlClass, left, top, width, height) => {{
+                const control = dom.createControl(form, controlClass);
+                dom.setBounds(control, left, top, width, height);
+                return control;
+            }};
             try {{ return await (async () => {{ {body} }})(); }} finally {{ root.remove(); }}
         }})()""")
 
     def test_controls_at_their_bounds_in_their_order(self):
         placed = self.run_in_page("""
-            const form = dom.createForm(300, 200);
+            const form = make(300, 200);
             const made = [[C.Label, 10, 20, 50, 24], [C.Edit, 40, 20, 33, 21], [C.Memo, 5, 60, 200, 100],
-                          [C.Button, 30, 70, 75, 25]].map((row) => dom.createControl(form, ...row));
+                          [C.Button, 30, 70, 75, 25]].map((row) => place(form, ...row));
             const origin = dom.element(form).getBoundingClientRect();
             const bounds = made.map((n) => { const r = dom.element(n)
                 .getBoundingClientRect(); return [r.left - origin.left, r.top - origin.top, r.width, r.height]; });
@@ -308,9 +320,9 @@ class TDomModule(unittest.TestCase):
     def test_every_text_is_set_and_read_as_text(self):
         markup = json.dumps(MARKUP + " \u2068x\u2069 ")
         texts = self.run_in_page(f"""
-            const form = dom.createForm(300, 200);
+            const form = make(300, 200);
             const markup = {markup};
-            const rows = [C.Label, C.Edit, C.Memo, C.Button].map((c) => dom.createControl(form, c, 0, 0, 50, 20));
+            const rows = [C.Label, C.Edit, C.Memo, C.Button].map((c) => place(form, c, 0, 0, 50, 20));
             rows.forEach((n) => dom.setText(n, markup));
             dom.setText(form, 'Заголовок <i>');
             return {{ back: rows.map((n) => dom.text(n) === markup), title: document.title,
@@ -320,10 +332,10 @@ class TDomModule(unittest.TestCase):
 
     def test_clicks_and_typing_come_back_as_events(self):
         events = self.run_in_page("""
-            const form = dom.createForm(300, 200);
-            const button = dom.createControl(form, C.Button, 0, 0, 75, 25);
-            const edit = dom.createControl(form, C.Edit, 0, 40, 75, 25);
-            const label = dom.createControl(form, C.Label, 0, 80, 75, 25);
+            const form = make(300, 200);
+            const button = place(form, C.Button, 0, 0, 75, 25);
+            const edit = place(form, C.Edit, 0, 40, 75, 25);
+            const label = place(form, C.Label, 0, 80, 75, 25);
             dom.element(button).click();
             const input = dom.element(edit);
             input.value = '7';
@@ -336,19 +348,21 @@ class TDomModule(unittest.TestCase):
 
     def test_names_descriptions_labels_and_tab_order(self):
         tied = self.run_in_page("""
-            const form = dom.createForm(300, 200);
-            const label = dom.createControl(form, C.Label, 0, 0, 75, 25);
-            const edit = dom.createControl(form, C.Edit, 80, 0, 75, 25);
-            const result = dom.createControl(form, C.Label, 0, 40, 75, 25);
-            const caption = dom.createControl(form, C.Label, 0, 80, 75, 25);
+            const form = make(300, 200);
+            const label = place(form, C.Label, 0, 0, 75, 25);
+            const edit = place(form, C.Edit, 80, 0, 75, 25);
+            const result = place(form, C.Label, 0, 40, 75, 25);
+            const caption = place(form, C.Label, 0, 80, 75, 25);
             dom.setLabelFor(label, edit);
             dom.setLabelFor(caption, result);
-            dom.setAccessible(edit, 'Имя', 'Описание');
+            dom.setAccessibleName(edit, 'Имя');
+            dom.setAccessibleDescription(edit, 'Описание');
             const input = dom.element(edit);
             const described = document.getElementById(input.getAttribute('aria-describedby')).textContent;
             const first = [input.getAttribute('aria-label'), described, dom.element(label).htmlFor,
                            dom.element(result).getAttribute('aria-labelledby')];
-            dom.setAccessible(edit, '', '');
+            dom.setAccessibleName(edit, '');
+            dom.setAccessibleDescription(edit, '');
             dom.setTabOrder(edit, 0);
             const second = [input.hasAttribute('aria-label'), input.hasAttribute('aria-describedby'), input.tabIndex,
                             dom.element(label).tabIndex];
@@ -359,8 +373,8 @@ class TDomModule(unittest.TestCase):
 
     def test_error_box_closes_once_and_gives_the_focus_back(self):
         closed = self.run_in_page("""
-            const form = dom.createForm(300, 200);
-            const button = dom.createControl(form, C.Button, 0, 0, 75, 25);
+            const form = make(300, 200);
+            const button = place(form, C.Button, 0, 0, 75, 25);
             dom.focus(button);
             const box = dom.showErrorBox('Заголовок', '<b>текст</b>');
             const inside = document.activeElement.textContent;
@@ -377,12 +391,80 @@ class TDomModule(unittest.TestCase):
         self.assertEqual(closed["focused"], closed["button"])
         self.assertEqual(closed["left"], 0)
 
+    def test_held_input_disabled_controls_and_limits(self):
+        outcome = self.run_in_page("""
+            const form = make(300, 200);
+            const button = place(form, C.Button, 0, 0, 75, 25);
+            const edit = place(form, C.Edit, 0, 40, 75, 25);
+            const pressed = () => { const before = events.length; dom.element(button).click();
+                                    return events.length - before; };
+            dom.holdInput(true);
+            const whileHeld = pressed();
+            dom.holdInput(false);
+            const afterwards = pressed();
+            dom.setEnabled(button, false);
+            const whileDisabled = pressed();
+            const focusable = (dom.focus(button), dom.focused() === button);
+            dom.setEnabled(button, true);
+            dom.setMaxLength(edit, 3);
+            const input = dom.element(edit);
+            return { whileHeld, afterwards, whileDisabled, focusable, maxLength: input.maxLength };
+        """)
+        self.assertEqual(outcome, {"whileHeld": 0, "afterwards": 1, "whileDisabled": 0, "focusable": False,
+                                   "maxLength": 3})
+
+    def test_fonts_colours_and_a_hidden_form(self):
+        shown = self.run_in_page("""
+            const form = dom.createForm();
+            dom.setBounds(form, 0, 0, 300, 200);
+            const label = place(form, C.Label, 0, 0, 75, 25);
+            const hidden = dom.element(label).getClientRects().length;
+            dom.showForm(form, true);
+            dom.setFont(form, 'PT Sans', 11, 0x000000, 0);
+            dom.setFont(label, 'PT Sans', 21, 0x123456, 1 | 4);
+            dom.setColor(form, 0xF0F0F0);
+            const own = getComputedStyle(dom.element(label));
+            const edit = place(form, C.Edit, 0, 40, 75, 25);
+            const inherited = getComputedStyle(dom.element(edit));
+            return { hidden, shown: dom.element(label).getClientRects().length, size: own.fontSize, color: own.color,
+                     weight: own.fontWeight, line: own.textDecorationLine, editSize: inherited.fontSize,
+                     background: getComputedStyle(dom.element(form)).backgroundColor };
+        """)
+        self.assertEqual(shown, {"hidden": 0, "shown": 1, "size": "21px", "color": "rgb(18, 52, 86)",
+                                 "weight": "700", "line": "underline", "editSize": "11px",
+                                 "background": "rgb(240, 240, 240)"})
+
+    def test_memo_line_tops_follow_pitch_origin_and_wrap(self):
+        tops = self.run_in_page("""
+            const form = make(300, 300);
+            const memo = place(form, C.Memo, 10, 10, 200, 200);
+            dom.setFont(memo, 'PT Sans', 16, 0, 0);
+            dom.setLinePitch(memo, 24);
+            dom.setTextOrigin(memo, 4, 6);
+            dom.setText(memo, ['one', 'two ' + 'wrapped '.repeat(12), 'three'].join('\\n'));
+            return [0, 1, 2, 3, -1].map((line) => dom.lineTop(memo, line));
+        """)
+        self.assertEqual(tops[0], 6)
+        self.assertEqual(tops[1], 30)
+        self.assertGreater(tops[2], 30 + 24, "the wrapped line takes more than one")
+        self.assertEqual((tops[2] - tops[1]) % 24, 0)
+        self.assertEqual(tops[3:], [-1, -1])
+
+    def test_leaving_the_page_asks_each_shown_form_to_close(self):
+        asked = self.run_in_page("""
+            const shown = make(300, 200);
+            const hidden = dom.createForm();
+            dispatchEvent(new PageTransitionEvent('pagehide', { persisted: false }));
+            return { events, expected: [[shown, E.CloseRequested]] };
+        """)
+        self.assertEqual(asked["events"], asked["expected"])
+
     def test_busy_and_the_scale_of_a_narrow_viewport(self):
         page = self.page
         page.set_viewport(400, 800)
         try:
             shown = self.run_in_page("""
-                const form = dom.createForm(800, 600);
+                const form = make(800, 600);
                 const element = dom.element(form);
                 dom.setBusy(true);
                 const busy = element.getAttribute('aria-busy');
