@@ -504,6 +504,18 @@ class TOfflineCopy(unittest.TestCase):
         self.assertEqual(page.evaluate("document.querySelectorAll('.bread-control').length"), 6)
         page.screenshot(os.path.join(OUTPUT, "web-offline.png"))
 
+    def test_a_host_without_the_two_headers_gets_them_from_the_offline_copy(self):
+        page = self.browser.new_page()
+        with Server(self.folder, isolation=False) as server:
+            page.open(server.address)
+            self.assertFalse(page.evaluate("crossOriginIsolated"))
+            self.assertIn("Cross-Origin-Opener-Policy", page.evaluate(
+                "new Promise((resolve) => { const s = document.getElementById('bread-status'); const look = () =>"
+                " s.hidden ? requestAnimationFrame(look) : resolve(s.textContent); look(); })"))
+            wait_offline_copy(page)
+            open_ready(page, server.address)
+            self.assertTrue(page.evaluate("crossOriginIsolated"))
+
     def test_a_new_build_takes_the_place_of_the_kept_one(self):
         page = self.browser.new_page()
         marker = "<!-- the next build -->"
