@@ -18,10 +18,12 @@ set(BREAD_PORTABLE_EXTENDED ON CACHE BOOL "wasm has no x87 unit" FORCE)
 # Without -fexceptions at compile and at link time emscripten turns every
 # throw into an abort, and the program reports its errors by exceptions.
 # -pthread: the cheapest-plan search splits its work over threads, and every
-# object of a threaded wasm program must be built for shared memory.
+# object of a threaded wasm program must be built for shared memory. (Growing
+# shared memory slows only JavaScript's own reads of it, which the programs
+# barely make: em++ need not say so at every link.)
 set(CMAKE_C_FLAGS_INIT "-fexceptions -pthread")
 set(CMAKE_CXX_FLAGS_INIT "-fexceptions -pthread")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -pthread")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -pthread -Wno-pthreads-mem-growth")
 
 # em++ links by running its JavaScript compiler under node, which looks for
 # Debian's node modules (acorn, ...) where Debian puts them.
