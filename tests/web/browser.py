@@ -325,11 +325,12 @@ class Page:
     def type_text(self, text):
         self.send("Input.insertText", {"text": text})
 
-    def press(self, key, code=None, key_code=0):
-        """A key pressed and let go: 'Enter', 'Escape', 'Tab', ' '."""
-        codes = {"Enter": ("Enter", 13, "\r"), "Escape": ("Escape", 27, ""), "Tab": ("Tab", 9, ""),
-                 " ": ("Space", 32, " ")}
-        code, key_code, text = codes.get(key, (code or key, key_code, ""))
+    KEYS = {"Enter": ("Enter", 13, "\r"), "Escape": ("Escape", 27, ""), "Tab": ("Tab", 9, ""),
+            " ": ("Space", 32, " ")}
+
+    def press(self, key):
+        """A key pressed and let go: one of KEYS ('Enter', 'Escape', 'Tab', ' ')."""
+        code, key_code, text = self.KEYS[key]
         down = {"type": "keyDown" if text else "rawKeyDown", "key": key, "code": code,
                 "windowsVirtualKeyCode": key_code, "nativeVirtualKeyCode": key_code}
         if text:
