@@ -1,23 +1,54 @@
 #pragma once
 // The form library as a form unit and the main routine see it: the
 // application object, TForm with its published table, and the controls
-// TLabel, TEdit, TMemo and TButton. Every window backend gives the same
-// names with the same meaning; CMake builds one backend and defines which:
+// TLabel, TEdit, TMemo and TButton. Written once, in standard C++; each
+// toolkit is a backend of thin peers beneath it, and the build links one.
 //
-//   BREAD_WINDOW_QT     forms/qt/     Qt 6 Widgets (Linux)
-//   BREAD_WINDOW_WIN32  forms/win32/  the Win32 API (Windows)
+// The map of forms/, each module built on the ones below it only:
 //
-// The classes beneath both (forms/Classes.h) and the core (text/, numbers/,
-// runtime/) are shared.
+//   Application     TApplication: Initialize, CreateForm, Run, Terminate,
+//        │          Title, HandleException and the error box; its dispatcher
+//        │          runs every handler through the Gate
+//        ├──────────────────────────────┐
+//   FormLoader      layout → form:      WindowLongWork  the long work
+//        │          controls, fields,        │          runner (worker,
+//        │          handlers, window         │          QuietWait, BusyDelay,
+//        ▼                                   │          stop, rethrow)
+//   Layout ── Xml   the one reader of        │
+//        │          the .ui: schema and      │
+//        │          every check              │
+//   Forms           TForm  ── PublishedTable  (the binder by name)
+//        │                                   │
+//   Controls        TControl TLabel TEdit TMemo TButton
+//        │                                   │
+//   Gate            the command gate: explicit state, not a nested loop
+//        ▼                                   ▼
+//   Backend         THE SEAM: what a toolkit gives (start, loop, quit,
+//        │          error box, layouts, one peer per class, long work hooks)
+//   Classes ── Graphics   TObject, TComponent, DispatchEvent; bounds,
+//                   colours, fonts
+//
+//   beneath all: text/ (errors), numbers/ (the separator), runtime/ (long work)
+//
+// The backends, each only its toolkit's code, each defining WindowBackend():
+//
+//   forms/qt/      Qt 6 Widgets (Linux): QtBackend, QtPeers, QtLongWork, QtFonts
+//   forms/win32/   the Win32 API (Windows)
+//
+// To add a control class (TCheckBox, say):
+//   forms/Controls.h, .cpp   the class (state, LoadLayout, CreatePeer) and its
+//                            line in MakeControl
+//   forms/Layout.h, .cpp     its properties: the schema line in ClassRules and
+//                            the fields of TLayoutControl it reads
+//   forms/Backend.h, .cpp    its peer interface and CreatePeer overload (the
+//                            default refuses)
+//   each backend             its peer (forms/qt/QtPeers.h, .cpp; forms/win32/...)
+//
+// To add a backend: a folder forms/<toolkit>/ with a TBackend (forms/Backend.h
+// says what each entry must do), its peers and WindowBackend(); its CMake
+// target, linked by ui/CMakeLists.txt; its line in scripts/check-includes.
+// Nothing in forms/ changes.
 
-#if defined(BREAD_WINDOW_QT)
-#include "forms/qt/Application.h"
-#include "forms/qt/Controls.h"
-#include "forms/qt/Forms.h"
-#elif defined(BREAD_WINDOW_WIN32)
-#include "forms/win32/Application.h"
-#include "forms/win32/Controls.h"
-#include "forms/win32/Forms.h"
-#else
-#error "no window backend: build through CMake, which defines BREAD_WINDOW_QT or BREAD_WINDOW_WIN32"
-#endif
+#include "forms/Application.h"
+#include "forms/Controls.h"
+#include "forms/Forms.h"

@@ -2,13 +2,10 @@
 // What a form class lets its stored layout name: its component fields, which
 // the loader fills with the controls of the same name, and its handlers,
 // which events stored in the layout (a button's OnClick = "Button1Click")
-// are bound to. The class name also names the layout. Every window backend
-// has one of these, alike but for two types: its form class, and the type its
-// loader hands a new control over as (Qt's QObject, Win32's TControl):
+// are bound to. The class name also names the layout. One table for every
+// backend: fields are the library's own controls (forms/Controls.h).
 //
-//   using TPublishedTable = TPublishedTableOf<TForm, TControlBase>;
-//
-// A form unit lists its table with Published, the same on every backend:
+// A form unit lists its table with Published:
 //
 //   static const TPublishedTable Table{"TForm1", {
 //       Published("Edit1", &TForm1::Edit1),                // a field
@@ -20,25 +17,25 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
-template <class TFormBase, class TControlBase>
-class TPublishedTableOf {
-public:
-  using TFormType = TFormBase;
-  using TControlType = TControlBase;
+class TForm;
+class TControl;
 
+class TPublishedTable {
+public:
   struct TEntry {
     std::string Name;
-    // Field: stores Control in the form's field; false when it has another class.
-    std::function<bool(TFormBase& Form, TControlBase* Control)> BindField;
+    // Field: whether a control of Control's class fits it ...
+    std::function<bool(const TControl& Control)> Takes;
+    // ... and stores Control in the form's field; false when it does not fit.
+    std::function<bool(TForm& Form, TControl* Control)> BindField;
     // Method: the handler, bound to the form.
-    std::function<TNotifyEvent(TFormBase& Form)> BindMethod;
+    std::function<TNotifyEvent(TForm& Form)> BindMethod;
   };
 
-  TPublishedTableOf(std::string ClassName, std::initializer_list<TEntry> Entries)
+  TPublishedTable(std::string ClassName, std::initializer_list<TEntry> Entries)
       : Class(std::move(ClassName)), Items(Entries)
   {
   }
@@ -58,16 +55,12 @@ private:
   std::vector<TEntry> Items;
 };
 
-// The table a form class gives, whichever backend it is built on.
-template <class TFormClass>
-using TPublishedTableFor = std::remove_cvref_t<decltype(std::declval<const TFormClass&>().PublishedTable())>;
-
 template <class TFormClass, class TControlClass>
-typename TPublishedTableFor<TFormClass>::TEntry Published(const char* Name, TControlClass* TFormClass::*Field)
+TPublishedTable::TEntry Published(const char* Name, TControlClass* TFormClass::*Field)
 {
-  using TTable = TPublishedTableFor<TFormClass>;
   return {Name,
-          [Field](typename TTable::TFormType& Form, typename TTable::TControlType* Control) {
+          [](const TControl& Control) { return dynamic_cast<const TControlClass*>(&Control) != nullptr; },
+          [Field](TForm& Form, TControl* Control) {
             auto* Typed = dynamic_cast<TControlClass*>(Control);
             if (!Typed)
               return false;
@@ -78,10 +71,9 @@ typename TPublishedTableFor<TFormClass>::TEntry Published(const char* Name, TCon
 }
 
 template <class TFormClass>
-typename TPublishedTableFor<TFormClass>::TEntry Published(const char* Name, void (TFormClass::*Method)(TObject* Sender))
+TPublishedTable::TEntry Published(const char* Name, void (TFormClass::*Method)(TObject* Sender))
 {
-  using TTable = TPublishedTableFor<TFormClass>;
-  return {Name, {}, [Method](typename TTable::TFormType& Form) -> TNotifyEvent {
+  return {Name, {}, {}, [Method](TForm& Form) -> TNotifyEvent {
             auto* Self = &static_cast<TFormClass&>(Form);
             return [Self, Method](TObject* Sender) { (Self->*Method)(Sender); };
           }};
