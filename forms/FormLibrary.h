@@ -32,7 +32,7 @@
 //
 // The backends, each only its toolkit's code, each defining WindowBackend():
 //
-//   forms/qt/      Qt 6 Widgets (Linux): QtBackend, QtPeers, QtLongWork, QtFonts
+//   forms/qt/      Qt 6 Widgets (Linux): QtBackend, QtPeers, QtFonts
 //   forms/win32/   the Win32 API (Windows)
 //
 // To add a control class (TCheckBox, say):
@@ -42,7 +42,8 @@
 //                            the fields of TLayoutControl it reads
 //   forms/Backend.h, .cpp    its peer interface and CreatePeer overload (the
 //                            default refuses)
-//   each backend             its peer (forms/qt/QtPeers.h, .cpp; forms/win32/...)
+//   each backend             its peer and its CreatePeer (forms/qt/QtPeers.h,
+//                            QtBackend.h, .cpp; forms/win32/ likewise)
 //
 // To add a backend: a folder forms/<toolkit>/ with a TBackend (forms/Backend.h
 // says what each entry must do), its peers and WindowBackend(); its CMake

@@ -1,6 +1,7 @@
 #include "numbers/Conversions.h"
 #include "numbers/DecimalSeparator.h"
 #include "numbers/DecimalToExtended.h"
+#include "numbers/FloatingPoint.h"
 #include "text/Errors.h"
 
 #include <array>
@@ -43,6 +44,10 @@ constexpr std::size_t KeptDigits = 12000;
 // half the smallest denormal (about 3.65e-4951), and rounds to zero.
 constexpr std::int64_t OverflowExponent = 4934;
 constexpr std::int64_t UnderflowExponent = -4951;
+
+// The extended value of a text, as its fields: no arithmetic, so that it
+// can become either arithmetic's number.
+TExtendedBits TextToExtendedBits(std::string_view Text, std::string_view Sep);
 
 } // namespace
 
@@ -95,7 +100,28 @@ std::int32_t TextToInteger(std::string_view Text)
   return Negative ? static_cast<std::int32_t>(0u - Value) : static_cast<std::int32_t>(Value);
 }
 
+// Each conversion that computes in extended precision sets the x87 unit up
+// itself (numbers/FloatingPoint.h), on whatever thread it runs.
 TExtended TextToExtended(std::string_view Text, std::string_view Sep)
+{
+  SetUpFloatingPoint();
+  return ExtendedFromBits(TextToExtendedBits(Text, Sep));
+}
+
+double TextToDouble(std::string_view Text, std::string_view Sep)
+{
+  SetUpFloatingPoint();
+  const TExtendedBits Value = TextToExtendedBits(Text, Sep);
+#if BREAD_HARDWARE_EXTENDED
+  if (ArithmeticInUse() == TArithmetic::X87)
+    return ExtendedToDouble(X87FromBits(Value));
+#endif
+  return ExtendedToDouble(TPortableExtended::FromBits(Value));
+}
+
+namespace {
+
+TExtendedBits TextToExtendedBits(std::string_view Text, std::string_view Sep)
 {
   const std::size_t Size = Text.size();
   std::size_t I = SkipSpaces(Text, 0);
@@ -159,7 +185,7 @@ TExtended TextToExtended(std::string_view Text, std::string_view Sep)
     throw EConvertError::InvalidFloat(Text);
 
   if (Digits.empty() || Exponent <= UnderflowExponent)
-    return ExtendedFromBits({Negative, 0, 0});
+    return {Negative, 0, 0};
   if (Exponent >= OverflowExponent)
     throw EConvertError::InvalidFloat(Text);
 
@@ -172,13 +198,10 @@ TExtended TextToExtended(std::string_view Text, std::string_view Sep)
   const TExtendedBits Value = DecimalToExtended(Negative, Digits, Exponent);
   if (Value.Exponent == 0x7FFF)  // rounded above the largest extended value
     throw EConvertError::InvalidFloat(Text);
-  return ExtendedFromBits(Value);
+  return Value;
 }
 
-double TextToDouble(std::string_view Text, std::string_view Sep)
-{
-  return ExtendedToDouble(TextToExtended(Text, Sep));
-}
+} // namespace
 
 std::string IntegerToText(std::int32_t Value)
 {
@@ -192,16 +215,26 @@ namespace {
 // Powers of ten from 10^-290 to 10^341, the scales FloatToText needs for every
 // finite double, each the nearest extended value to the exact power: scaling
 // by an entry is scaling by that power of ten in extended precision, with the
-// same entries on every CPU.
+// same entries on every CPU. One table for each arithmetic, in its own type.
 constexpr int LowestScale = -290;
 constexpr int HighestScale = 341;
 
-const std::array<TExtended, HighestScale - LowestScale + 1>& PowersOfTen()
+TPortableExtended NumberFromBits(const TExtendedBits& Bits, const TPortableExtended*)
+{
+  return TPortableExtended::FromBits(Bits);
+}
+#if BREAD_HARDWARE_EXTENDED
+long double NumberFromBits(const TExtendedBits& Bits, const long double*) { return X87FromBits(Bits); }
+#endif
+
+template <class TNumber>
+const std::array<TNumber, HighestScale - LowestScale + 1>& PowersOfTen()
 {
   static const auto Table = [] {
-    std::array<TExtended, HighestScale - LowestScale + 1> Result{};
+    std::array<TNumber, HighestScale - LowestScale + 1> Result{};
     for (int K = LowestScale; K <= HighestScale; ++K)  // 10^K = 0.1 x 10^(K + 1)
-      Result[static_cast<std::size_t>(K - LowestScale)] = ExtendedFromBits(DecimalToExtended(false, "1", K + 1));
+      Result[static_cast<std::size_t>(K - LowestScale)] =
+          NumberFromBits(DecimalToExtended(false, "1", K + 1), static_cast<const TNumber*>(nullptr));
     return Result;
   }();
   return Table;
@@ -212,10 +245,40 @@ constexpr std::uint64_t TenTo15 = 1000000000000000ull;
 constexpr std::uint64_t TenTo17 = 100000000000000000ull;
 constexpr std::uint64_t TenTo18 = 1000000000000000000ull;
 
+// 0.d1 d2 ... d18 x 10^18 for a finite nonzero Magnitude, with Exponent such
+// that Magnitude = 0.d1 d2 ... x 10^Exponent: each rounding to nearest with
+// ties to even, in the arithmetic TNumber.
+template <class TNumber>
+std::uint64_t EighteenDigits(double Magnitude, int& Exponent)
+{
+  // floor(BinaryExponent * log10(2)), exact over the whole double range
+  // (78913 / 2^18 is log10(2) to enough places for |BinaryExponent| < 1650).
+  // With it 10^Low <= Magnitude < 10^(Low + 2), so the scaled value has 18
+  // or 19 digits.
+  const int BinaryExponent = std::ilogb(Magnitude);
+  const int Low = (BinaryExponent * 78913) >> 18;
+  const int Scale = 17 - Low;
+  const TNumber Scaled =
+      static_cast<TNumber>(Magnitude) * PowersOfTen<TNumber>()[static_cast<std::size_t>(Scale - LowestScale)];
+
+  std::uint64_t Digits = NearestInteger(Scaled);
+  Exponent = 18 - Scale;
+  if (Digits >= TenTo18) {
+    Digits = NearestInteger(static_cast<TNumber>(Digits) / 10);
+    ++Exponent;
+    if (Digits == TenTo18) {  // 19 nines rounded up to a power of ten
+      Digits = TenTo17;
+      ++Exponent;
+    }
+  }
+  return Digits;
+}
+
 } // namespace
 
 std::string FloatToText(double Value, std::string_view Sep)
 {
+  SetUpFloatingPoint();
   if (std::isnan(Value))
     return "NAN";
   if (std::isinf(Value))
@@ -226,28 +289,13 @@ std::string FloatToText(double Value, std::string_view Sep)
   const bool Negative = std::signbit(Value);
   const double Magnitude = std::fabs(Value);
 
-  // floor(BinaryExponent * log10(2)), exact over the whole double range
-  // (78913 / 2^18 is log10(2) to enough places for |BinaryExponent| < 1650).
-  // With it 10^Low <= Magnitude < 10^(Low + 2), so the scaled value has 18
-  // or 19 digits.
-  const int BinaryExponent = std::ilogb(Magnitude);
-  const int Low = (BinaryExponent * 78913) >> 18;
-  const int Scale = 17 - Low;
-  const TExtended Scaled =
-      static_cast<TExtended>(Magnitude) * PowersOfTen()[static_cast<std::size_t>(Scale - LowestScale)];
-
-  // Digits = 0.d1 d2 ... d18 x 10^18, Value = 0.d1 d2 ... x 10^Exponent,
-  // each rounding to nearest with ties to even.
-  std::uint64_t Digits = NearestInteger(Scaled);
-  int Exponent = 18 - Scale;
-  if (Digits >= TenTo18) {
-    Digits = NearestInteger(static_cast<TExtended>(Digits) / 10);
-    ++Exponent;
-    if (Digits == TenTo18) {  // 19 nines rounded up to a power of ten
-      Digits = TenTo17;
-      ++Exponent;
-    }
-  }
+  int Exponent = 0;
+#if BREAD_HARDWARE_EXTENDED
+  const std::uint64_t Digits = ArithmeticInUse() == TArithmetic::X87 ? EighteenDigits<long double>(Magnitude, Exponent)
+                                                                     : EighteenDigits<TPortableExtended>(Magnitude, Exponent);
+#else
+  const std::uint64_t Digits = EighteenDigits<TPortableExtended>(Magnitude, Exponent);
+#endif
 
   // Cut to 15 digits: only the 16th digit decides, away from zero.
   std::uint64_t Kept = Digits / 1000;

@@ -42,6 +42,10 @@
 //   -0.0 -> "0"   -2.5 -> "-2,5"   1.7976931348623157e308 -> "1,79769313486232E308"
 //
 // Failed conversions raise EConvertError with the text quoted as it stands.
+//
+// TextToDouble and FloatToText compute in the arithmetic ArithmeticInUse
+// names (numbers/FloatingPoint.h), with the same results and errors on both;
+// TextToExtended only assembles the value, and gives it as a TExtended.
 
 #include "numbers/DecimalSeparator.h"
 #include "numbers/Extended.h"

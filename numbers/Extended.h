@@ -5,7 +5,10 @@
 // (64-bit significand, rounding to nearest), bit for bit on every CPU. This
 // header is the one place that chooses how:
 //   - where long double is that format (x86 and x86-64 with GCC or Clang),
-//     TExtended is long double and the x87 unit does the work;
+//     TExtended is long double and the x87 unit does the work, where it
+//     passes the start-up check (numbers/FloatingPoint.h): where it does not,
+//     the program's conversions and plan search take TPortableExtended at
+//     run time instead (ArithmeticInUse), and TExtended serves only the tests;
 //   - everywhere else (aarch64, where long double is 128 bits wide, or any
 //     compiler whose long double is a double), and on x86 too when
 //     BREAD_PORTABLE_EXTENDED is defined (the CMake option of that name),

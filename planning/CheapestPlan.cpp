@@ -777,6 +777,8 @@ unsigned SetCheapestPlanThreads(unsigned Threads) { return ThreadsAllowed.exchan
 
 bool FindCheapestPlan(const TTransportTask& Task, TTransportPlan& Cheapest, TCheapestPlanWork* Work)
 {
+  // As every search does, on every thread it runs on (the helpers below).
+  SetUpFloatingPoint();
   TCheapestPlanWork Unused;
   TCheapestPlanWork& Done = Work ? *Work : Unused;
   const TAmount11Range Range = BalancedAmount11Range(Task);

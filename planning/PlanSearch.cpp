@@ -35,13 +35,30 @@ bool FiniteCosts(const TTransportTask& Task)
          std::isfinite(Task.Cost22);
 }
 
-double CheckedTotal(const TTransportTask& Task, const TTransportPlan& Plan)
+namespace {
+
+template <class TNumber>
+double CheckedTotalIn(const TTransportTask& Task, const TTransportPlan& Plan)
 {
-  const TExtended Total = static_cast<TExtended>(Plan.Amount11) * Task.Cost11 +
-                          static_cast<TExtended>(Plan.Amount12) * Task.Cost12 +
-                          static_cast<TExtended>(Plan.Amount21) * Task.Cost21 +
-                          static_cast<TExtended>(Plan.Amount22) * Task.Cost22;
+  const TNumber Total = static_cast<TNumber>(Plan.Amount11) * Task.Cost11 +
+                        static_cast<TNumber>(Plan.Amount12) * Task.Cost12 +
+                        static_cast<TNumber>(Plan.Amount21) * Task.Cost21 +
+                        static_cast<TNumber>(Plan.Amount22) * Task.Cost22;
   return ExtendedToDouble(Total);
 }
+
+} // namespace
+
+double CheckedPortableTotal(const TTransportTask& Task, const TTransportPlan& Plan)
+{
+  return CheckedTotalIn<TPortableExtended>(Task, Plan);
+}
+
+#if BREAD_X87_LONG_DOUBLE
+double CheckedX87Total(const TTransportTask& Task, const TTransportPlan& Plan)
+{
+  return CheckedTotalIn<long double>(Task, Plan);
+}
+#endif
 
 } // namespace PlanSearchDetail

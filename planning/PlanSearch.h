@@ -27,14 +27,17 @@
 // How: totals are computed a block ahead of the reports, and a block's
 // overflow is detected by testing its rounded totals for infinity (with
 // finite costs nothing else can fail) before any of them is reported; the
-// plan that overflowed then goes through ExtendedToDouble itself. Where
-// TExtended is the x87 unit the totals are the formula itself, in the
-// hardware; on the portable path they come from TPortableTotals, integer
-// arithmetic that rounds exactly alike (PortableTotals.h).
+// plan that overflowed then goes through ExtendedToDouble itself. Where the
+// x87 unit is in use (ArithmeticInUse, numbers/FloatingPoint.h) the totals
+// are the formula itself, in the hardware; on the portable path they come
+// from TPortableTotals, integer arithmetic that rounds exactly alike
+// (PortableTotals.h). A build with the x87 unit carries both searches and
+// picks one per search, by the start-up check's answer: never per plan.
 
 #include "planning/PortableTotals.h"
 #include "planning/TransportTask.h"
 #include "numbers/Extended.h"
+#include "numbers/FloatingPoint.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -71,17 +74,22 @@ inline bool AllFinite(const double* Totals, int Count)
 // the rounding to double, which gives an infinite double.
 bool FiniteCosts(const TTransportTask& Task);
 
-// The total of Plan's amounts by the literal formula in TExtended, through
-// ExtendedToDouble with its errors.
-double CheckedTotal(const TTransportTask& Task, const TTransportPlan& Plan);
+// The total of Plan's amounts by the literal formula, through
+// ExtendedToDouble with its errors: in the portable arithmetic, and on the
+// x87 unit.
+double CheckedPortableTotal(const TTransportTask& Task, const TTransportPlan& Plan);
+#if BREAD_X87_LONG_DOUBLE
+double CheckedX87Total(const TTransportTask& Task, const TTransportPlan& Plan);
+#endif
 
 // Totals are formed a block of plans at a time, one block ahead of the
 // reports, and an overflow is found with one test per block instead of one
 // per plan. Two ways to form them, TX87Totals where the CPU has the x87 unit
-// and TPortableBlockTotals everywhere; SearchPlans takes the one TExtended
-// is made of, SearchPlansWith either (the benchmark runs both on x86).
+// and TPortableBlockTotals everywhere; SearchPlans takes the one in use,
+// SearchPlansWith either (the benchmark runs both on x86).
 //   Start(Totals, first plan's amounts, Count)  at the start of a block
 //   Step(Totals, I)                              before plan I of the block before it is reported
+//   CheckedTotal(Task, Plan)                     one plan's total, with its errors, in the same arithmetic
 
 #if BREAD_X87_LONG_DOUBLE
 // The literal formula on the x87 unit, each total computed just before the
@@ -91,6 +99,11 @@ public:
   static constexpr int BlockSize = 32;
 
   explicit TX87Totals(const TTransportTask& Task) : Task(Task) {}
+
+  static double CheckedTotal(const TTransportTask& Task, const TTransportPlan& Plan)
+  {
+    return CheckedX87Total(Task, Plan);
+  }
 
   void Start(double*, std::int64_t Amount11, std::int64_t Amount12, std::int64_t Amount21, std::int64_t Amount22, int)
   {
@@ -135,6 +148,11 @@ public:
 
   explicit TPortableBlockTotals(const TTransportTask& Task) : Kernel(Task) {}
 
+  static double CheckedTotal(const TTransportTask& Task, const TTransportPlan& Plan)
+  {
+    return CheckedPortableTotal(Task, Plan);
+  }
+
   void Start(double* Totals, std::int64_t Amount11, std::int64_t Amount12, std::int64_t Amount21,
              std::int64_t Amount22, int Count)
   {
@@ -146,12 +164,13 @@ private:
   TPortableTotals Kernel;
 };
 
+// The block of the search a build takes where its CPU's unit passes the
+// check (the tests step over its edges).
 #if BREAD_HARDWARE_EXTENDED
-using TBlockTotals = TX87Totals;
+inline constexpr int BlockSize = TX87Totals::BlockSize;
 #else
-using TBlockTotals = TPortableBlockTotals;
+inline constexpr int BlockSize = TPortableBlockTotals::BlockSize;
 #endif
-inline constexpr int BlockSize = TBlockTotals::BlockSize;
 
 // The amounts of the plan about to be reported. Unsigned, so that stepping
 // past the last plan (Amount11 = INT32_MAX, Amount12 = 0) wraps harmlessly.
@@ -197,7 +216,7 @@ void SearchPlansWith(const TTransportTask& TaskToSearch, TAmount11Range Range, T
     // enough for the plain path.
     for (; Left > 0; --Left, Cursor.Next()) {
       TTransportPlan Plan = Cursor.Plan(0);
-      Plan.TotalCost = CheckedTotal(Task, Plan);
+      Plan.TotalCost = TTotals::CheckedTotal(Task, Plan);
       ReportPlan(std::as_const(Plan));
     }
     return;
@@ -239,7 +258,7 @@ void SearchPlansWith(const TTransportTask& TaskToSearch, TAmount11Range Range, T
       for (; I < Count; ++I, Cursor.Next()) {
         TTransportPlan Plan = Cursor.Plan(Reported[I]);
         if (!std::isfinite(Plan.TotalCost))
-          Plan.TotalCost = CheckedTotal(Task, Plan);
+          Plan.TotalCost = TTotals::CheckedTotal(Task, Plan);
         ReportPlan(std::as_const(Plan));
       }
       for (I = 0; I < NextCount; ++I)
@@ -265,7 +284,16 @@ void SearchPlansWith(const TTransportTask& Task, TReportStep&& ReportPlan)
 template <class TReportStep>
 void SearchPlanRange(const TTransportTask& Task, TAmount11Range Range, TReportStep&& ReportPlan)
 {
-  PlanSearchDetail::SearchPlansWith<PlanSearchDetail::TBlockTotals>(Task, Range, ReportPlan);
+  // The totals are exact only under the program's x87 set-up, whatever the
+  // thread's start or a library left there: each search makes it itself.
+  SetUpFloatingPoint();
+#if BREAD_HARDWARE_EXTENDED
+  if (ArithmeticInUse() == TArithmetic::X87) [[likely]] {
+    PlanSearchDetail::SearchPlansWith<PlanSearchDetail::TX87Totals>(Task, Range, ReportPlan);
+    return;
+  }
+#endif
+  PlanSearchDetail::SearchPlansWith<PlanSearchDetail::TPortableBlockTotals>(Task, Range, ReportPlan);
 }
 
 template <class TReportStep>

@@ -1,4 +1,5 @@
 #include "runtime/CommandLine.h"
+#include "numbers/FloatingPoint.h"
 
 #include <cstdlib>
 #include <string_view>
@@ -43,7 +44,7 @@ std::optional<std::string> CommandLineAnswer(int ArgumentCount, const char* cons
   for (int Index = 1; Index < ArgumentCount && Arguments[Index]; ++Index) {
     const std::string_view Argument = Arguments[Index];
     if (Argument == "--version")
-      return std::string("bread-transport " BREAD_VERSION "\n");
+      return std::string("bread-transport " BREAD_VERSION " (") + ArithmeticName(ArithmeticInUse()) + ")\n";
     if (Argument == "--help")
       return HelpText();
   }

@@ -4,7 +4,8 @@
 //
 // The program is a window; what a Debian program answers anyway it answers
 // on standard output before any window system is asked for:
-//   --version  "bread-transport <version>"
+//   --version  "bread-transport <version> (<arithmetic>)", the arithmetic
+//              that the totals run in: "x87" or "portable arithmetic"
 //   --help     what the program is, and these two options
 // Any other argument is ignored, and the window opens as without one.
 

@@ -2,7 +2,6 @@
 
 #include "planning/CheapestPlan.h"
 #include "numbers/Conversions.h"
-#include "numbers/FloatingPoint.h"
 #include "runtime/LongWork.h"
 
 #include <cstdint>
@@ -63,10 +62,6 @@ TTransportTask ReadTask(const TTaskTexts& Texts)
 
 void SolveTask(TSolveControls& Controls)
 {
-  // The conversions and the totals are exact only under the program's own
-  // x87 set-up; whatever a library, a driver or the thread's start left there,
-  // each solve starts from it (the search's other threads set it themselves).
-  SetUpFloatingPoint();
   const TTransportTask Task = ReadTask(Controls.EntryTexts());
 
   // The cheapest of the search's plans, the later of equally cheap ones, as

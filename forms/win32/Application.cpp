@@ -1,6 +1,5 @@
 #include "forms/win32/Application.h"
 #include "numbers/DecimalSeparator.h"
-#include "numbers/FloatingPoint.h"
 #include "runtime/LongWork.h"
 #include "forms/win32/Fonts.h"
 #include "forms/win32/WideText.h"
@@ -49,7 +48,6 @@ void TApplication::Initialize()
 {
   if (Started)
     return;
-  SetUpFloatingPoint();
   // The accessibility service is a COM object; the window's thread is a
   // single-threaded apartment, as a window's thread should be.
   ComStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));

@@ -1,5 +1,4 @@
 #include "forms/win32/WindowLongWork.h"
-#include "numbers/FloatingPoint.h"
 
 #include <windows.h>
 
@@ -68,7 +67,6 @@ void RunLongWorkBesideWindow(const TLongWork& Work, TWindowHandle Window)
   std::thread Worker;
   try {
     Worker = std::thread([&Work, &Error, Done] {
-      SetUpFloatingPoint();
       try {
         Work();
       } catch (...) {

@@ -8,9 +8,13 @@
 // Each run prints the time per reported plan ("PerPlan"); the nested loops
 // also the time per candidate. After the table, the speed-up of SearchPlans
 // over the nested loops at each quantity both were run at, and the portable
-// kernel's time per plan over the x87 unit's.
+// kernel's time per plan over the x87 unit's. And the start-up check of the
+// x87 unit. Given --x87-check-fails (tests/support/FailingX87Check.h),
+// SearchPlans takes the portable path, as where the unit fails the check.
 
 #include "planning/PlanSearch.h"
+#include "numbers/FloatingPoint.h"
+#include "tests/support/FailingX87Check.h"
 
 #include <benchmark/benchmark.h>
 
@@ -139,6 +143,14 @@ BENCHMARK_CAPTURE(PortableTotals, typed, 12.5, 0.35, 7, 100.25)->Arg(1000)->Arg(
 BENCHMARK_CAPTURE(PortableTotals, typed2, 1.1, 2.3, 3.7, 0.9)->Arg(1000)->Arg(1000000)->Arg(100000000);
 BENCHMARK_CAPTURE(PortableTotals, any, 1e30, 3e-30, -7.25, 0.1)->Arg(1000)->Arg(1000000)->Arg(100000000);
 
+// What every start pays for the check.
+void X87Check(benchmark::State& State)
+{
+  for (auto _ : State)
+    benchmark::DoNotOptimize(X87UnitIsExact());
+}
+BENCHMARK(X87Check)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(SearchPlansAtEveryQuantity)->Arg(50)->Arg(100)->Arg(200);
 BENCHMARK(NestedLoopsAtEveryQuantity)->Arg(50)->Arg(100);
 BENCHMARK(NestedLoopsAtEveryQuantity)->Arg(200)->Iterations(1);  // 1.6e9 candidates
@@ -204,6 +216,7 @@ private:
 
 int main(int argc, char** argv)
 {
+  TakeFailingX87CheckArgument(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;

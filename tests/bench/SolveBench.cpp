@@ -5,10 +5,14 @@
 // The cost sets are typical of what a user types, and each takes another
 // path: a clear slope (5 1 1 5; 0,1 0,7 0,3 0,2), every total equal exactly
 // (1,5 on every route), and no slope, with totals that differ only by
-// rounding (0,1 on every route), which needs every plan looked at.
+// rounding (0,1 on every route, every total one double, found at once; 0,1
+// 0,2 0,3 0,4, a slope lost in the rounding, which needs every plan looked
+// at: the search's kernel, on the machine's cores).
 //
 // Times are wall-clock (the search may run on several threads); run pinned to
-// a few cores with taskset to see how it scales.
+// a few cores with taskset to see how it scales. Given --x87-check-fails
+// (tests/support/FailingX87Check.h) it times the portable path where the x87
+// unit would run: what a machine whose unit fails the check gets.
 //
 // The finder alone, at the same quantities, on tasks with no slope at all
 // (every exact total the same), where only rounding tells plans apart:
@@ -24,6 +28,7 @@
 #include "planning/CheapestPlan.h"
 #include "numbers/DecimalSeparator.h"
 #include "tests/planning/CheapestPlanCases.h"
+#include "tests/support/FailingX87Check.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,6 +64,7 @@ const TCostSet CostSets[] = {
     {"0,1;0,7;0,3;0,2", {"0,1", "0,7", "0,3", "0,2"}},
     {"1,5x4", {"1,5", "1,5", "1,5", "1,5"}},
     {"0,1x4", {"0,1", "0,1", "0,1", "0,1"}},
+    {"0,1;0,2;0,3;0,4", {"0,1", "0,2", "0,3", "0,4"}},
 };
 
 void WholeSolve(benchmark::State& State, const TCostSet& Set)
@@ -153,4 +159,13 @@ const int Registered = [] {
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int ArgumentCount, char** Arguments)
+{
+  TakeFailingX87CheckArgument(ArgumentCount, Arguments);
+  benchmark::Initialize(&ArgumentCount, Arguments);
+  if (benchmark::ReportUnrecognizedArguments(ArgumentCount, Arguments))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -220,7 +220,8 @@ std::unique_ptr<TButtonPeer> TFakeBackend::CreatePeer(TButton& Control, TFormPee
 }
 
 // The window's thread waits here as a toolkit's loop would: woken by the
-// worker, a posted task, or the deadline; OnPump is the events it handles.
+// worker, a posted task, the deadline, or the next of its events, which come
+// every few milliseconds; OnPump is the events it handles.
 TPumpResult TFakeBackend::PumpEvents(const std::atomic<bool>& Done,
                                      std::optional<std::chrono::steady_clock::time_point> Until)
 {
@@ -233,7 +234,7 @@ TPumpResult TFakeBackend::PumpEvents(const std::atomic<bool>& Done,
   if (Until)
     Woken.wait_until(Hold, *Until, Ready);
   else
-    Woken.wait(Hold, Ready);
+    Woken.wait_for(Hold, std::chrono::milliseconds(5), Ready);
   WakePending = false;
   return TPumpResult::Returned;
 }

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -34,7 +36,8 @@ protected:
 };
 
 // Work that ends only once it is asked to stop, and then with EAbort, as
-// the solve does; or once released.
+// the solve does; or once released. A test whose stop never comes gives up
+// after a minute (GiveUpLater), so that it fails instead of hanging.
 struct TStoppableWork {
   std::atomic<bool> Released{false};
   std::atomic<bool> SawStop{false};
@@ -50,6 +53,15 @@ struct TStoppableWork {
       std::this_thread::yield();
     }
   }
+  // For OnPump: releases the work once it has waited a minute for its stop.
+  void GiveUpLater()
+  {
+    if (Started && !Since)
+      Since = std::chrono::steady_clock::now();
+    if (Since && std::chrono::steady_clock::now() - *Since > std::chrono::minutes(1))
+      Released = true;
+  }
+  std::optional<std::chrono::steady_clock::time_point> Since;
 };
 
 } // namespace
@@ -121,6 +133,7 @@ TEST_F(WindowLongWorkTest, CloseOfTheWindowAsksTheWorkToStop)
   Fake().OnPump = [&] {
     if (Work.Started && Form->Visible())
       Form->Close();
+    Work.GiveUpLater();
     return false;
   };
   EXPECT_THROW(RunLongWorkBesideWindow(std::ref(Work), Form), EAbort);
@@ -151,7 +164,10 @@ TEST_F(WindowLongWorkTest, CloseOfAnotherWindowDoesNot)
 TEST_F(WindowLongWorkTest, QuitAsksTheWorkToStop)
 {
   TStoppableWork Work;
-  Fake().OnPump = [&] { return Work.Started.load(); };
+  Fake().OnPump = [&] {
+    Work.GiveUpLater();
+    return Work.Started.load();
+  };
   EXPECT_THROW(RunLongWorkBesideWindow(std::ref(Work), Form), EAbort);
   EXPECT_TRUE(Work.SawStop);
   EXPECT_EQ(Fake().Calls.back(), "HoldInput off");

@@ -2,12 +2,14 @@
 // separator. The text must be of the general format, its digits the value
 // rounded to 15 digits as worked out from the C library's exact digits, and
 // TextToDouble must read it back as strtold reads those 15 digits (rounded
-// to extended, then to double).
+// to extended, then to double). The portable arithmetic (the x87 check made
+// to fail) must write the same text.
 
 #include "numbers/Conversions.h"
 #include "text/Errors.h"
 #include "tests/fuzz/FuzzSeparators.h"
 #include "tests/numbers/ConversionReference.h"
+#include "tests/support/FailingX87Check.h"
 
 #include <cmath>
 #include <cstdio>
@@ -33,6 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   std::memcpy(&Value, Data, sizeof Value);
   const std::string_view Sep = ChooseSeparator(Size > sizeof(double) ? Data[sizeof(double)] : 0);
   const std::string Text = FloatToText(Value, Sep);
+  MakeX87CheckFail();
+  const std::string PortableText = FloatToText(Value, Sep);
+  RestoreX87Check();
+  if (PortableText != Text)
+    Fail(("the portable arithmetic writes \"" + PortableText + "\" instead").c_str(), Value, Text);
 
   if (std::isnan(Value) || std::isinf(Value)) {
     const char* Expected = std::isnan(Value) ? "NAN" : Value < 0 ? "-INF" : "INF";

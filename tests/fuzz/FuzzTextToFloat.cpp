@@ -1,12 +1,14 @@
 // Input: one byte choosing the separator, then the text. Every text, accepted
 // or not, against strtold on the same number rewritten as a C text (see
-// ConversionReference.h); then the same for the store into a double.
+// ConversionReference.h); then the same for the store into a double, in the
+// arithmetic in use and in the portable one (the x87 check made to fail).
 
 #include "numbers/Conversions.h"
 #include "text/Errors.h"
 #include "tests/fuzz/FuzzSeparators.h"
 #include "tests/numbers/ConversionReference.h"
 #include "tests/numbers/ExtendedTestSupport.h"
+#include "tests/support/FailingX87Check.h"
 
 #include <cmath>
 #include <cstdio>
@@ -57,16 +59,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     if (!std::isinf(Rounded))
       ExpectedDouble = Rounded;
   }
-  try {
-    const double Stored = TextToDouble(Text, Sep);
-    if (!ExpectedDouble || !Reference::Same(Stored, *ExpectedDouble))
-      Fail("TextToDouble disagrees", Text, Sep);
-  } catch (const EOverflow& Error) {
-    if (!Expected || ExpectedDouble || Error.Message() != "Floating point overflow")
-      Fail("unexpected EOverflow", Text, Sep);
-  } catch (const EConvertError& Error) {
-    if (Expected || Error.Message() != Message)
-      Fail("unexpected EConvertError from TextToDouble", Text, Sep);
+  for (const bool CheckFails : {false, true}) {
+    if (CheckFails)
+      MakeX87CheckFail();
+    try {
+      const double Stored = TextToDouble(Text, Sep);
+      if (!ExpectedDouble || !Reference::Same(Stored, *ExpectedDouble))
+        Fail(CheckFails ? "TextToDouble disagrees on the portable path" : "TextToDouble disagrees", Text, Sep);
+    } catch (const EOverflow& Error) {
+      if (!Expected || ExpectedDouble || Error.Message() != "Floating point overflow")
+        Fail("unexpected EOverflow", Text, Sep);
+    } catch (const EConvertError& Error) {
+      if (Expected || Error.Message() != Message)
+        Fail("unexpected EConvertError from TextToDouble", Text, Sep);
+    }
+    if (CheckFails)
+      RestoreX87Check();
   }
   return 0;
 }

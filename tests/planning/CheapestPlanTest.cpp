@@ -1,6 +1,8 @@
 // FindCheapestPlan against keeping the cheapest of SearchPlans' reports.
 
 #include "planning/CheapestPlan.h"
+#include "numbers/FloatingPoint.h"
+#include "planning/PlanSearch.h"
 #include "runtime/LongWork.h"
 #include "tests/planning/CheapestPlanCases.h"
 
@@ -13,6 +15,7 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#include <thread>
 #include <vector>
 
 using namespace CheapestPlanCases;
@@ -531,3 +534,27 @@ TEST_F(CheapestPlan, StopRequestRaisesAbortAndLeavesThePlan)
 }
 
 } // namespace
+
+// The search and the finder set the x87 unit up themselves on the thread
+// they are called on (and the finder on each of its helpers): a thread left
+// at 53-bit precision, as a Windows thread starts, sums its totals right.
+TEST(CheapestPlanSetUp, MadeByTheSearchAndTheFinderThemselves)
+{
+#if !BREAD_X87_LONG_DOUBLE
+  GTEST_SKIP() << "no x87 unit here";
+#else
+  const TTransportTask Task{3, 2, 4, 1, 5, 1, 1, 5};
+  std::thread([&] {
+    const unsigned short Start = 0x027F;
+    __asm__ volatile("fldcw %0" : : "m"(Start));
+    std::vector<unsigned short> Seen;
+    SearchPlans(Task, [&](const TTransportPlan&) { Seen.push_back(FloatingPointControlWord()); });
+    EXPECT_EQ(Seen, std::vector<unsigned short>(2, ExtendedControlWord));
+    __asm__ volatile("fldcw %0" : : "m"(Start));
+    TTransportPlan Cheapest;
+    EXPECT_TRUE(FindCheapestPlan(Task, Cheapest));
+    EXPECT_EQ(FloatingPointControlWord(), ExtendedControlWord);
+    EXPECT_EQ(Cheapest.TotalCost, 13);
+  }).join();
+#endif
+}

@@ -116,6 +116,22 @@ TEST_F(SolveCommand, ShownResults)
       {"fractional total",                 {"3", "0", "1", "2", "0,1", "0,2", "0", "0"},     Shown(1, 2, 0, 0, "0,5")},
       {"leading spaces and hex prefix",    {"  $A", "0", "x5", "0X5", "1", "2", "3", "4"},   Shown(5, 5, 0, 0, "15")},
       {"exponent and lone separator",      {"1", "0", "1", "0", "2E3", ",", "-,", "1e"},     Shown(1, 0, 0, 0, "2000")},
+      // Three whose captions a 53-bit significand would change: a sum of
+      // cancelling products, the cheapest of two million plans split over
+      // the search's threads, and a total whose 16th digit the scaling to 18
+      // digits decides.
+      {"cancelling products",
+       {"2147483647", "1", "2147483647", "1", "0,1", "1000", "1000", "-214748364,7"},
+       Shown(2147483647, 0, 0, 1, "2,38360371440649E-8")},
+      {"two million plans over the threads",
+       {"2097152", "2147483646", "2147483647", "2097151", "0,1", "0", "0", "-0,1"},
+       Shown(2097152, 0, 2145386495, 2097151, "0,0999999999999943")},
+      {"a total written from 18 digits",   {"1", "0", "1", "0", "2,059806196244915", "0", "0", "0"}, Shown(1, 0, 0, 0, "2,05980619624492")},
+      // A slope lost in the rounding: every one of ten million plans looked
+      // at, by the search's kernel on every core.
+      {"every plan looked at",
+       {"10000000", "10000000", "10000000", "10000000", "0,1", "0,2", "0,3", "0,4"},
+       Shown(10000000, 0, 0, 10000000, "5000000")},
   };
   for (const TShowCase& Case : Cases) {
     TFakeControls Fresh;

@@ -7,7 +7,6 @@
 // ctest runs it twice: with the machine's fonts, and with a fontconfig that
 // knows no font at all, where only the face the program carries can be drawn.
 
-#include "forms/qt/FormLoader.h"
 #include "tests/forms/qt/QtTestSupport.h"
 #include "ui/Unit1.h"
 
@@ -66,16 +65,16 @@ void TFormLayoutTest::init()
 {
   Form = std::make_unique<TForm1>(nullptr);
   LoadFormLayout(*Form);
-  Form->show();
+  Form->Show();
   // The memo lays its text out for the width it gets once shown.
-  QVERIFY2(QTest::qWaitForWindowExposed(Form.get(), 60000), "still waiting for the form to show");
+  QVERIFY2(QTest::qWaitForWindowExposed(QtPeer(Form.get()), 60000), "still waiting for the form to show");
 }
 
 void TFormLayoutTest::cleanup() { Form.reset(); }
 
 QWidget* TFormLayoutTest::Control(const char* Name) const
 {
-  auto* Widget = Form->findChild<QWidget*>(QLatin1String(Name));
+  auto* Widget = QtPeer(Form.get())->findChild<QWidget*>(QLatin1String(Name));
   if (!Widget)
     qFatal("the form has no control %s", Name);
   return Widget;
@@ -83,14 +82,14 @@ QWidget* TFormLayoutTest::Control(const char* Name) const
 
 TTextSpan TFormLayoutTest::Span(int LineIndex, int From, int Length) const
 {
-  TMemo* Memo = Form->Memo1;
+  TQtMemo* Memo = QtPeer(Form->Memo1);
   const QTextBlock Block = Memo->document()->findBlockByNumber(LineIndex);
   const QTextLayout* Layout = Block.layout();
   const QTextLine Line = Layout->lineForTextPosition(From);
   // Document coordinates to the viewport's, then to the form's.
   const QPointF Scroll(Memo->horizontalScrollBar()->value(), Memo->verticalScrollBar()->value());
   const QPointF Origin = Layout->position() - Scroll;
-  const QPoint Viewport = Memo->viewport()->mapTo(Form.get(), QPoint(0, 0));
+  const QPoint Viewport = Memo->viewport()->mapTo(QtPeer(Form.get()), QPoint(0, 0));
   TTextSpan Result;
   Result.Left = Viewport.x() + Origin.x() + Line.cursorToX(From);
   Result.Right = Viewport.x() + Origin.x() + Line.cursorToX(From + Length);
@@ -115,7 +114,7 @@ void TFormLayoutTest::StoredFaceResolvesToCarriedPtSans()
 {
   QFETCH(QString, Name);
   QFETCH(int, Pixels);
-  const QWidget* Widget = Name.isEmpty() ? Form.get() : Control(Name.toLatin1().constData());
+  const QWidget* Widget = Name.isEmpty() ? QtPeer(Form.get()) : Control(Name.toLatin1().constData());
   QCOMPARE(Widget->font().family(), QStringLiteral("MS Sans Serif"));
   const QFontInfo Rendered(Widget->font());
   QCOMPARE(Rendered.family(), QStringLiteral("PT Sans"));
@@ -124,7 +123,7 @@ void TFormLayoutTest::StoredFaceResolvesToCarriedPtSans()
 
 void TFormLayoutTest::StatementLinesDoNotWrap()
 {
-  const QTextDocument* Document = Form->Memo1->document();
+  const QTextDocument* Document = QtPeer(Form->Memo1)->document();
   QCOMPARE(Document->blockCount(), 7);
   const QTextFrameFormat Margins = Document->rootFrame()->frameFormat();
   const double Free = Document->textWidth() - Margins.leftMargin() - Margins.rightMargin();
@@ -175,14 +174,14 @@ void TFormLayoutTest::QuantityEntryCoversItsRunOfSpaces()
   QFETCH(QString, Before);
   QFETCH(int, Spaces);
 
-  const QString Text = Form->Memo1->document()->findBlockByNumber(Line - 1).text();
+  const QString Text = QtPeer(Form->Memo1)->document()->findBlockByNumber(Line - 1).text();
   const int At = static_cast<int>(Text.indexOf(Before));
   QVERIFY2(At >= 0, qPrintable(QStringLiteral("'%1' is not on line %2").arg(Before).arg(Line)));
   const int From = At + static_cast<int>(Before.size());
   QCOMPARE(Text.mid(From, Spaces), QString(Spaces, QLatin1Char(' ')));
 
   const TTextSpan Run = Span(Line - 1, From, Spaces);
-  const double XHeight = QFontMetricsF(Form->Memo1->font()).xHeight();
+  const double XHeight = QFontMetricsF(QtPeer(Form->Memo1)->font()).xHeight();
   const QRect Box = Control(Entry.toLatin1().constData())->geometry();
   const double Left = Box.x() - Run.Left;
   const double Right = Run.Right - (Box.x() + Box.width());

@@ -7,12 +7,15 @@
 //   missing-layout  take the window's layout out of the resources, so that
 //                   making the window fails; print the error box's text as
 //                   "box=..." and close the box (the program ends 1)
+//   x87-check-fails the x87 check fails from the start, before main
+//                   (tests/support/FailingX87Check.h): the portable path
 //   anything else   nothing: the program starts, or fails to, as it is
 // StartUpTest runs it in a child process with the environment pinned.
 
 #include "numbers/DecimalSeparator.h"
 #include "text/Errors.h"
 #include "tests/forms/qt/QtTestSupport.h"
+#include "tests/support/FailingX87Check.h"
 #include "tests/support/LocalePathLeak.h"
 
 #include <QCoreApplication>
@@ -20,9 +23,21 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 namespace {
+
+// Before main, so that --version, answered before the application is made,
+// sees it too.
+[[maybe_unused]] const bool X87CheckFails = [] {
+  const char* Mode = std::getenv("BREAD_STARTUP_PROBE");
+  const bool Fails = Mode && std::strcmp(Mode, "x87-check-fails") == 0;
+  if (Fails)
+    MakeX87CheckFail();
+  return Fails;
+}();
 
 void Report()
 {
@@ -34,9 +49,9 @@ void Report()
   std::snprintf(Number, sizeof Number, "%.1f", 1.5);
   std::cout << "c-number=" << Number << '\n';
   TForm* Main = Application->MainForm();
-  std::cout << "main-form=" << (Main && Main->isVisible() ? Main->Caption() : "none") << std::endl;
+  std::cout << "main-form=" << (Main && Main->Visible() ? Main->Caption() : "none") << std::endl;
   if (Main)
-    Main->close();
+    Main->Close();
 }
 
 void ReportTheBoxAndCloseIt()

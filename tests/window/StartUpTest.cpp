@@ -2,6 +2,7 @@
 // with the environment pinned: what the regional settings make of the
 // decimal separator and of Qt's own texts, and the start that fails.
 
+#include "numbers/Extended.h"
 #include "tests/support/TestLocales.h"
 
 #include <QCoreApplication>
@@ -169,38 +170,77 @@ private slots:
   }
 
   // --version and --help answer on standard output and end with status 0,
-  // without a window: there is no display to open one on.
+  // without a window: there is no display to open one on. The answer is
+  // compared whole.
   void VersionAndHelpWithoutAWindow_data()
   {
     QTest::addColumn<QString>("Locale");
+    QTest::addColumn<QStringList>("Changes");
     QTest::addColumn<QStringList>("Arguments");
-    QTest::addColumn<QString>("Start");  // of the standard output
-    const QString Version = QStringLiteral("bread-transport " BREAD_VERSION "\n");
-    const QString Usage = QStringLiteral("Usage: bread-transport [--help | --version]\n");
-    QTest::newRow("--version")                 << "C.UTF-8"     << QStringList{"--version"} << Version;
-    QTest::newRow("--version, Russian")        << "ru_RU.UTF-8" << QStringList{"--version"} << Version;
-    QTest::newRow("--help")                    << "C.UTF-8"     << QStringList{"--help"} << Usage;
-    QTest::newRow("--help, Russian")           << "ru_RU.UTF-8" << QStringList{"--help"}
-                                               << QStringLiteral("Использование: bread-transport [--help | --version]\n");
-    QTest::newRow("after an ignored argument") << "C.UTF-8"     << QStringList{"-x", "--version"} << Version;
-    QTest::newRow("the first of the two")      << "C.UTF-8"     << QStringList{"--help", "--version"} << Usage;
+    QTest::addColumn<QString>("Output");
+    // With the arithmetic that runs: on x86 the x87 unit, which passes the
+    // check on a true one.
+#if BREAD_HARDWARE_EXTENDED
+    const QString Version = QStringLiteral("bread-transport " BREAD_VERSION " (x87)\n");
+#else
+    const QString Version = QStringLiteral("bread-transport " BREAD_VERSION " (portable arithmetic)\n");
+#endif
+    const QString Help = QStringLiteral(
+        "Usage: bread-transport [--help | --version]\n"
+        "Opens the window of a school exercise in planning bread deliveries: two\n"
+        "warehouses, two schools and the cheapest plan between them.\n"
+        "\n"
+        "  --help     show this help and exit\n"
+        "  --version  show the version and exit\n"
+        "\n"
+        "Any other argument is ignored. More: man bread-transport\n");
+    const QString RussianHelp = QStringLiteral(
+        "Использование: bread-transport [--help | --version]\n"
+        "Открывает окно школьной задачи о перевозке хлеба: два склада, две школы\n"
+        "и самый дешёвый план перевозок между ними.\n"
+        "\n"
+        "  --help     показать эту справку и выйти\n"
+        "  --version  показать версию и выйти\n"
+        "\n"
+        "Другие аргументы не учитываются. Подробнее: man bread-transport\n");
+    const QStringList None;
+    QTest::newRow("--version")                 << "C.UTF-8"     << None << QStringList{"--version"} << Version;
+    QTest::newRow("--version, Russian")        << "ru_RU.UTF-8" << None << QStringList{"--version"} << Version;
+    QTest::newRow("--help")                    << "C.UTF-8"     << None << QStringList{"--help"} << Help;
+    QTest::newRow("--help, Russian")           << "ru_RU.UTF-8" << None << QStringList{"--help"} << RussianHelp;
+    // An empty variable counts as not set: the next one decides.
+    QTest::newRow("--help, LC_ALL empty, Russian LANG")
+        << "C.UTF-8" << QStringList{"LC_ALL=", "LANG=ru_RU.UTF-8"} << QStringList{"--help"} << RussianHelp;
+    QTest::newRow("--help, LC_ALL empty, Russian LC_MESSAGES, English LANG")
+        << "C.UTF-8" << QStringList{"LC_ALL=", "LC_MESSAGES=ru_RU.UTF-8"} << QStringList{"--help"} << RussianHelp;
+    QTest::newRow("--help, LC_ALL and LC_MESSAGES empty, English LANG")
+        << "ru_RU.UTF-8" << QStringList{"LC_ALL=", "LC_MESSAGES=", "LANG=C.UTF-8"} << QStringList{"--help"} << Help;
+    QTest::newRow("after an ignored argument") << "C.UTF-8"     << None << QStringList{"-x", "--version"} << Version;
+    QTest::newRow("the first of the two")      << "C.UTF-8"     << None << QStringList{"--help", "--version"} << Help;
   }
 
   void VersionAndHelpWithoutAWindow()
   {
     QFETCH(QString, Locale);
+    QFETCH(QStringList, Changes);
     QFETCH(QStringList, Arguments);
-    QFETCH(QString, Start);
+    QFETCH(QString, Output);
     const TRun Run = RunProbe(QStringLiteral("none"), Locale, QString(),
-                              {"-QT_QPA_PLATFORM", "-DISPLAY", "-WAYLAND_DISPLAY"}, Arguments);
+                              QStringList{"-QT_QPA_PLATFORM", "-DISPLAY", "-WAYLAND_DISPLAY"} + Changes, Arguments);
     QCOMPARE(Run.Errors, QString());
     QCOMPARE(Run.Status, 0);
-    QVERIFY2(Run.Output.startsWith(Start), qPrintable(Run.Output));
-    if (Arguments.first() == QLatin1String("--help"))
-      QVERIFY2(Run.Output.contains(QLatin1String("--version")) && Run.Output.endsWith(QLatin1Char('\n')),
-               qPrintable(Run.Output));
-    else
-      QCOMPARE(Run.Output, Start);
+    QCOMPARE(Run.Output, Output);
+  }
+
+  // With the x87 check failing from the start it says so: the portable
+  // arithmetic runs (where there is no x87 check it always does).
+  void VersionNamesThePortableArithmeticWhereTheCheckFails()
+  {
+    const TRun Run = RunProbe(QStringLiteral("x87-check-fails"), QStringLiteral("C.UTF-8"), QString(),
+                              {"-QT_QPA_PLATFORM", "-DISPLAY", "-WAYLAND_DISPLAY"}, {"--version"});
+    QCOMPARE(Run.Errors, QString());
+    QCOMPARE(Run.Status, 0);
+    QCOMPARE(Run.Output, QStringLiteral("bread-transport " BREAD_VERSION " (portable arithmetic)\n"));
   }
 
   // Any other argument changes nothing: the window opens as without one.
@@ -226,6 +266,8 @@ private slots:
     QTest::newRow("none named, Russian")     << "ru_RU.UTF-8" << NoneNamed << Russian;
     QTest::newRow("Russian LANG, C LC_ALL")  << "C.UTF-8"     << NoneNamed + QStringList{"LANG=ru_RU.UTF-8"} << English;
     QTest::newRow("Russian LC_MESSAGES")     << "C.UTF-8"     << NoneNamed + QStringList{"-LC_ALL", "LC_MESSAGES=ru_RU.UTF-8"} << Russian;
+    QTest::newRow("empty LC_ALL, Russian LANG") << "C.UTF-8"  << NoneNamed + QStringList{"LC_ALL=", "LANG=ru_RU.UTF-8"} << Russian;
+    QTest::newRow("empty LC_ALL, English LANG") << "ru_RU.UTF-8" << NoneNamed + QStringList{"LC_ALL=", "LANG=C.UTF-8"} << English;
     QTest::newRow("X asked for")             << "C.UTF-8"     << QStringList{"QT_QPA_PLATFORM=xcb", "-DISPLAY", "-WAYLAND_DISPLAY"} << English;
     QTest::newRow("Wayland, then X")         << "C.UTF-8"     << QStringList{"QT_QPA_PLATFORM=wayland;xcb", "-DISPLAY", "-WAYLAND_DISPLAY"} << English;
     // Qt itself finds out: it tries the display and fails.
@@ -295,6 +337,8 @@ private slots:
     QTest::newRow("WAYLAND_DISPLAY alone, Russian")     << "ru_RU.UTF-8" << Alone << Russian;
     QTest::newRow("QT_QPA_PLATFORM=wayland")            << "C.UTF-8"     << Asked << English;
     QTest::newRow("QT_QPA_PLATFORM=wayland, Russian")   << "ru_RU.UTF-8" << Asked << Russian;
+    QTest::newRow("another Wayland plugin asked for")    << "C.UTF-8"
+        << QStringList{"QT_QPA_PLATFORM=wayland-egl", "-DISPLAY", "WAYLAND_DISPLAY=wayland-bread-test"} << English;
   }
 
   void WaylandWithoutItsPlugin()
@@ -311,9 +355,21 @@ private slots:
   }
 
   // Wayland asked for, no plugin for it, but an X display named too: the
-  // window opens there.
+  // window opens there. So it does when another of Qt's Wayland plugins is
+  // asked for, and when both displays are named and nothing is asked for.
+  void WaylandWithoutItsPluginFallsBackToX_data()
+  {
+    QTest::addColumn<QStringList>("Changes");  // besides DISPLAY, the X server's
+    QTest::newRow("QT_QPA_PLATFORM=wayland") << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=wayland-bread-test"};
+    QTest::newRow("QT_QPA_PLATFORM=wayland-egl")
+        << QStringList{"QT_QPA_PLATFORM=wayland-egl", "WAYLAND_DISPLAY=wayland-bread-test"};
+    QTest::newRow("both named, nothing asked for")
+        << QStringList{"-QT_QPA_PLATFORM", "WAYLAND_DISPLAY=wayland-bread-test"};
+  }
+
   void WaylandWithoutItsPluginFallsBackToX()
   {
+    QFETCH(QStringList, Changes);
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
       QSKIP("needs Xvfb (xvfb)");
     const QString Program = ProbeWithoutWayland();
@@ -321,9 +377,7 @@ private slots:
     const TXServer Server;
     QVERIFY2(!Server.Display.isEmpty(), "still waiting for Xvfb to name its display");
     const TRun Run = RunProbe(QStringLiteral("report"), QStringLiteral("C.UTF-8"), QString(),
-                              {"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=wayland-bread-test",
-                               "DISPLAY=" + Server.Display, "-QT_PLUGIN_PATH"},
-                              {}, Program);
+                              Changes + QStringList{"DISPLAY=" + Server.Display, "-QT_PLUGIN_PATH"}, {}, Program);
     QVERIFY2(Run.Status == 0, qPrintable(QStringLiteral("status %1: %2").arg(Run.Status).arg(Run.Errors)));
     QCOMPARE(Run.Said.value("main-form"), QStringLiteral("Form1"));
   }

@@ -12,6 +12,7 @@
 //
 // A benchmark, not a test: it prints and judges nothing.
 
+#include "tests/forms/qt/QtTestSupport.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
@@ -64,15 +65,15 @@ int main(int ArgumentCount, char** Arguments)
   const int IdleSeconds = ArgumentCount > 2 ? std::atoi(Arguments[2]) : 5;
   Application->Initialize();
   Application->CreateForm(Form1);
-  Form1->show();
-  if (!QTest::qWaitForWindowExposed(Form1, 60000)) {
+  Form1->Show();
+  if (!QTest::qWaitForWindowExposed(QtPeer(Form1), 60000)) {
     std::fprintf(stderr, "measure-paste: the window did not show\n");
     return 1;
   }
   for (const TForm1::TTaskEntry& Row : TForm1::TaskEntries)
     (Form1->*Row.Entry)->SetText("1");
-  Form1->activateWindow();
-  (void)QTest::qWaitForWindowActive(Form1, 5000);
+  QtPeer(Form1)->activateWindow();
+  (void)QTest::qWaitForWindowActive(QtPeer(Form1), 5000);
 
   QString Pasted;
   Pasted.reserve(Size);
@@ -80,10 +81,10 @@ int main(int ArgumentCount, char** Arguments)
     Pasted.append(QChar(char16_t(u'0' + I % 10)));
   QGuiApplication::clipboard()->setText(Pasted);
   Pasted.clear();
-  Form1->Edit3->setFocus();
-  Form1->Edit3->selectAll();
-  Form1->Edit3->paste();
-  std::printf("kept in Edit3: %lld characters of %ld\n", static_cast<long long>(Form1->Edit3->text().size()), Size);
+  QtPeer(Form1->Edit3)->setFocus();
+  QtPeer(Form1->Edit3)->selectAll();
+  QtPeer(Form1->Edit3)->paste();
+  std::printf("kept in Edit3: %lld characters of %ld\n", static_cast<long long>(QtPeer(Form1->Edit3)->text().size()), Size);
 
   // The first paint of the long text is not idling yet.
   QTest::qWait(1000);
@@ -107,7 +108,7 @@ int main(int ArgumentCount, char** Arguments)
   });
   Poll.start(1);
   ToBox.start();
-  QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+  QTest::mouseClick(QtPeer(Form1->Button1), Qt::LeftButton);
   Poll.stop();
   std::printf("«Решить» until the box: %.3f s\n", BoxSeconds);
   std::printf("peak memory: %ld MB; now: %ld MB\n", PeakKilobytes() / 1024, ResidentKilobytes() / 1024);

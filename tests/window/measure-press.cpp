@@ -9,6 +9,7 @@
 //
 // A benchmark, not a test: it prints and judges nothing.
 
+#include "tests/forms/qt/QtTestSupport.h"
 #include "ui/Unit1.h"
 
 #include <QAccessible>
@@ -32,7 +33,7 @@ void Measure(const char* Way, int Runs, const std::function<void()>& Press)
     // Empty labels first, so each press writes them anew.
     Form1->ShowAnswer(std::nullopt);
     bool Clicked = false;
-    const auto Connection = QObject::connect(Form1->Button1, &QPushButton::clicked, [&] { Clicked = true; });
+    const auto Connection = QObject::connect(QtPeer(Form1->Button1), &QPushButton::clicked, [&] { Clicked = true; });
     QElapsedTimer Since;
     Since.start();
     Press();
@@ -56,8 +57,8 @@ int main(int ArgumentCount, char** Arguments)
   const int Runs = ArgumentCount > 1 ? std::max(1, std::atoi(Arguments[1])) : 20;
   Application->Initialize();
   Application->CreateForm(Form1);
-  Form1->show();
-  if (!QTest::qWaitForWindowExposed(Form1, 60000)) {
+  Form1->Show();
+  if (!QTest::qWaitForWindowExposed(QtPeer(Form1), 60000)) {
     std::fprintf(stderr, "measure-press: the window did not show\n");
     return 1;
   }
@@ -66,10 +67,10 @@ int main(int ArgumentCount, char** Arguments)
     (Form1->*TForm1::TaskEntries[Entry].Entry)->SetText(Task[Entry]);
 
   Measure("accessibility action", Runs, [] {
-    QAccessibleInterface* Button = QAccessible::queryAccessibleInterface(Form1->Button1);
+    QAccessibleInterface* Button = QAccessible::queryAccessibleInterface(QtPeer(Form1->Button1));
     Button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   });
-  Measure("mouse click", Runs, [] { QTest::mouseClick(Form1->Button1, Qt::LeftButton); });
+  Measure("mouse click", Runs, [] { QTest::mouseClick(QtPeer(Form1->Button1), Qt::LeftButton); });
   Application->Shutdown();
   return 0;
 }

@@ -1,7 +1,7 @@
-// The four controls on their own, each in a fresh parent window.
+// The four controls with their Qt peers, each in a fresh window of a form of
+// no layout.
 
 #include "text/Errors.h"
-#include "forms/qt/Controls.h"
 #include "tests/forms/qt/QtTestSupport.h"
 
 #include <QAccessible>
@@ -36,33 +36,32 @@ private:
 class TControlsTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<QWidget> Window;
+  std::unique_ptr<THostForm> Host;
+  QWidget* Window = nullptr;
 
-  template <class TControl>
-  TControl* Make(QRect Bounds = QRect(10, 10, 100, 24))
+  template <class TControlClass>
+  TControlClass* Make(QRect Bounds = QRect(10, 10, 100, 24))
   {
-    auto* Control = new TControl(Window.get());
-    Control->setGeometry(Bounds);
-    Control->show();
-    return Control;
+    return Host->Add<TControlClass>(Bounds);
   }
 
   void Activate()
   {
     Window->show();
     Window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(Window));
   }
 
 private slots:
   void init()
   {
-    Window = std::make_unique<QWidget>();
+    Host = std::make_unique<THostForm>();
+    Window = QtPeer(Host.get());
     Window->resize(600, 400);
     Window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(Window));
   }
-  void cleanup() { Window.reset(); }
+  void cleanup() { Host.reset(); }
 
   // ---- TLabel ----
 
@@ -78,11 +77,12 @@ private slots:
   void LabelWidthFollowsCaption()
   {
     QFETCH(QString, Caption);
-    auto* Label = Make<TLabel>(QRect(40, 50, 999, 24));
+    auto* Control = Make<TLabel>(QRect(40, 50, 999, 24));
+    TQtLabel* Label = QtPeer(Control);
     QFont Big = Label->font();
     Big.setPixelSize(21);
     Label->setFont(Big);
-    Label->SetCaption(Caption.toStdString());
+    Control->SetCaption(Caption.toStdString());
     QCOMPARE(Label->text(), Caption);
     QCOMPARE(Label->pos(), QPoint(40, 50));
     QCOMPARE(Label->height(), 24);
@@ -92,8 +92,9 @@ private slots:
 
   void LabelRefitsOnFontChange()
   {
-    auto* Label = Make<TLabel>();
-    Label->SetCaption("Со второго склада");
+    auto* Control = Make<TLabel>();
+    TQtLabel* Label = QtPeer(Control);
+    Control->SetCaption("Со второго склада");
     const int Small = Label->width();
     QFont Big = Label->font();
     Big.setPixelSize(Big.pixelSize() > 0 ? Big.pixelSize() * 2 : 40);
@@ -106,7 +107,7 @@ private slots:
     auto* Label = Make<TLabel>(QRect(0, 0, 77, 24));
     Label->SetAutoSize(false);
     Label->SetCaption("a caption much wider than seventy-seven pixels");
-    QCOMPARE(Label->width(), 77);
+    QCOMPARE(QtPeer(Label)->width(), 77);
   }
 
   void LabelCaptionKeepsUtf8()
@@ -115,7 +116,7 @@ private slots:
     const std::string Caption = "2 147 483 647 килограмм хлеба. ∑ 🍞";
     Label->SetCaption(Caption);
     QCOMPARE(Label->Caption(), Caption);
-    QCOMPARE(Label->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(QtPeer(Label)->focusPolicy(), Qt::NoFocus);
   }
 
   // ---- TEdit ----
@@ -129,7 +130,7 @@ private slots:
     QTest::addColumn<QString>("Kept");  // its start; then '9's up to the length
     QTest::newRow("a megabyte into nothing") << QString() << (1 << 20) << QString();
     QTest::newRow("a megabyte after typed text") << QStringLiteral("12") << (1 << 20) << QStringLiteral("12");
-    QTest::newRow("exactly the length") << QString() << TEdit::EditMaxLength << QString();
+    QTest::newRow("exactly the length") << QString() << TEdit::MaxLength << QString();
   }
 
   void EditCutsAPasteWhereItIsFull()
@@ -138,7 +139,7 @@ private slots:
     QFETCH(int, Pasted);
     QFETCH(QString, Kept);
     Activate();
-    auto* Edit = Make<TEdit>();
+    TQtEdit* Edit = QtPeer(Make<TEdit>());
     Edit->setFocus();
     QTest::keyClicks(Edit, Typed);
     QApplication::clipboard()->setText(QString(Pasted, QLatin1Char('9')));
@@ -183,9 +184,10 @@ private slots:
   void MemoPitchHoldsForEveryLine()
   {
     auto* Memo = Make<TMemo>(QRect(0, 0, 400, 300));
-    QFont Big = Memo->font();
+    TQtMemo* Shown = QtPeer(Memo);
+    QFont Big = Shown->font();
     Big.setPixelSize(21);
-    Memo->setFont(Big);
+    Shown->setFont(Big);
     Memo->SetLinePitch(24);
     Memo->SetTextOrigin(3, 8);
     Memo->SetLines({"one", "two", "three"});
@@ -193,14 +195,14 @@ private slots:
     for (int Line = 1; Line < 3; ++Line)
       QCOMPARE(Memo->LineTop(Line) - Memo->LineTop(Line - 1), 24);
     // Loading the text is no edit: undo has nothing to take back.
-    QVERIFY(!Memo->document()->isUndoAvailable());
+    QVERIFY(!Shown->document()->isUndoAvailable());
 
     // A line the user makes with Enter gets the same pitch.
     Activate();
-    Memo->setFocus();
-    Memo->moveCursor(QTextCursor::End);
-    QTest::keyClick(Memo, Qt::Key_Return);
-    QTest::keyClicks(Memo, "four");
+    Shown->setFocus();
+    Shown->moveCursor(QTextCursor::End);
+    QTest::keyClick(Shown, Qt::Key_Return);
+    QTest::keyClicks(Shown, "four");
     QCOMPARE(Memo->Lines().size(), std::size_t(4));
     QCOMPARE(Memo->LineTop(3) - Memo->LineTop(2), 24);
   }
@@ -209,17 +211,17 @@ private slots:
   {
     auto* Memo = Make<TMemo>(QRect(0, 0, 120, 200));
     Memo->SetLines({"слово слово слово слово слово слово слово"});
-    QCOMPARE(Memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(Memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QVERIFY(Memo->document()->begin().layout()->lineCount() > 1);  // wrapped, still one line of Lines
+    QCOMPARE(QtPeer(Memo)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(QtPeer(Memo)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QVERIFY(QtPeer(Memo)->document()->begin().layout()->lineCount() > 1);  // wrapped, still one line of Lines
     QCOMPARE(Memo->Lines().size(), std::size_t(1));
   }
 
   void MemoTabLeavesIt()
   {
     Activate();
-    auto* Memo = Make<TMemo>(QRect(0, 0, 200, 100));
-    auto* After = Make<TEdit>(QRect(0, 120, 50, 21));
+    TQtMemo* Memo = QtPeer(Make<TMemo>(QRect(0, 0, 200, 100)));
+    TQtEdit* After = QtPeer(Make<TEdit>(QRect(0, 120, 50, 21)));
     QWidget::setTabOrder(Memo, After);
     Memo->setFocus();
     QTest::keyClick(Memo, Qt::Key_Tab);
@@ -230,9 +232,10 @@ private slots:
   void MemoPastesRichTextAsPlain()
   {
     Activate();
-    auto* Memo = Make<TMemo>(QRect(0, 0, 300, 200));
-    Memo->SetLinePitch(24);
-    Memo->SetLines({"x"});
+    auto* Control = Make<TMemo>(QRect(0, 0, 300, 200));
+    TQtMemo* Memo = QtPeer(Control);
+    Control->SetLinePitch(24);
+    Control->SetLines({"x"});
     auto* Rich = new QMimeData;
     Rich->setHtml(QStringLiteral("<b>Жирный</b> <span style='font-size:40px; color:red'>крупный</span><br>второй"));
     Rich->setText(QStringLiteral("Жирный крупный\nвторой"));
@@ -240,7 +243,7 @@ private slots:
     Memo->setFocus();
     Memo->moveCursor(QTextCursor::End);
     Memo->paste();
-    QCOMPARE(Memo->Lines(), (std::vector<std::string>{"xЖирный крупный", "второй"}));
+    QCOMPARE(Control->Lines(), (std::vector<std::string>{"xЖирный крупный", "второй"}));
     QTextCursor Cursor(Memo->document());
     for (int Position = 1; Position < Memo->document()->characterCount() - 1; ++Position) {
       Cursor.setPosition(Position);
@@ -248,14 +251,14 @@ private slots:
       QVERIFY(!Cursor.charFormat().hasProperty(QTextFormat::FontPixelSize));
       QVERIFY(!Cursor.charFormat().hasProperty(QTextFormat::ForegroundBrush));
     }
-    QCOMPARE(Memo->LineTop(1) - Memo->LineTop(0), 24);
+    QCOMPARE(Control->LineTop(1) - Control->LineTop(0), 24);
   }
 
   // ---- TButton ----
 
   void ButtonIsNeverDefault()
   {
-    auto* Button = Make<TButton>();
+    TQtButton* Button = QtPeer(Make<TButton>());
     QVERIFY(!Button->isDefault());
     QVERIFY(!Button->autoDefault());
   }
@@ -269,7 +272,7 @@ private slots:
       Sender = From;
       ++Calls;
     };
-    QTest::mouseClick(Button, Qt::LeftButton);
+    QTest::mouseClick(QtPeer(Button), Qt::LeftButton);
     QCOMPARE(Calls, 1);
     QCOMPARE(Sender, static_cast<TObject*>(Button));
   }
@@ -277,7 +280,7 @@ private slots:
   void ButtonWithoutHandlerDoesNothing()
   {
     auto* Button = Make<TButton>();
-    QVERIFY_NO_BOX(CatchMessageBox([&] { QTest::mouseClick(Button, Qt::LeftButton); }));
+    QVERIFY_NO_BOX(CatchMessageBox([&] { QTest::mouseClick(QtPeer(Button), Qt::LeftButton); }));
   }
 
   void ButtonSpacePressesEnterDoesNot()
@@ -286,10 +289,10 @@ private slots:
     auto* Button = Make<TButton>();
     int Calls = 0;
     Button->OnClick = [&](TObject*) { ++Calls; };
-    Button->setFocus();
-    QTest::keyClick(Button, Qt::Key_Return);
+    QtPeer(Button)->setFocus();
+    QTest::keyClick(QtPeer(Button), Qt::Key_Return);
     QCOMPARE(Calls, 0);
-    QTest::keyClick(Button, Qt::Key_Space);
+    QTest::keyClick(QtPeer(Button), Qt::Key_Space);
     QCOMPARE(Calls, 1);
   }
 
@@ -308,18 +311,18 @@ private slots:
       if (LetThrough)
         Handler(Sender);
     });
-    QTest::mouseClick(Button, Qt::LeftButton);
-    Button->setFocus();
-    QTest::keyClick(Button, Qt::Key_Space);
+    QTest::mouseClick(QtPeer(Button), Qt::LeftButton);
+    QtPeer(Button)->setFocus();
+    QTest::keyClick(QtPeer(Button), Qt::Key_Space);
     Button->Click();
-    Button->click();  // Qt's own programmatic click
+    QtPeer(Button)->click();  // Qt's own programmatic click
     // A screen reader's press: the click comes at the next turn of the loop.
-    QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(Button);
+    QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(QtPeer(Button));
     QVERIFY(Accessible && Accessible->actionInterface());
     Accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTRY_COMPARE_WITH_TIMEOUT(Senders.size(), std::size_t(5), 60000);
     LetThrough = false;
-    QTest::mouseClick(Button, Qt::LeftButton);
+    QTest::mouseClick(QtPeer(Button), Qt::LeftButton);
 
     QCOMPARE(Senders.size(), std::size_t(6));
     for (TObject* Sender : Senders)
@@ -338,7 +341,7 @@ private slots:
     Button->SetCaption("Решить");
     int Calls = 0;
     Button->OnClick = [&](TObject*) { ++Calls; };
-    QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(Button);
+    QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(QtPeer(Button));
     QVERIFY(Accessible && Accessible->actionInterface());
     QCOMPARE(Accessible->role(), QAccessible::Button);
     QCOMPARE(Accessible->text(QAccessible::Name), QStringLiteral("Решить"));
@@ -347,9 +350,46 @@ private slots:
     QCOMPARE(Calls, 0);
     QCoreApplication::processEvents();
     QCOMPARE(Calls, 1);
-    QVERIFY(!Button->isDown());
+    QVERIFY(!QtPeer(Button)->isDown());
     // Disabled, it is not pressed at all.
-    Button->setEnabled(false);
+    QtPeer(Button)->setEnabled(false);
+    Accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    QCOMPARE(Calls, 1);
+  }
+
+  // Disabled after the press but before its queued click lands: the click
+  // does not come, then or later, however the button is made able again.
+  void ScreenReaderPressOfAButtonDisabledBeforeItLands_data()
+  {
+    QTest::addColumn<bool>("Library");  // disabled through the library, or Qt's widget directly
+    QTest::newRow("through the control") << true;
+    QTest::newRow("on the widget") << false;
+  }
+
+  void ScreenReaderPressOfAButtonDisabledBeforeItLands()
+  {
+    QFETCH(bool, Library);
+    Activate();
+    auto* Button = Make<TButton>();
+    int Calls = 0;
+    Button->OnClick = [&](TObject*) { ++Calls; };
+    QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(QtPeer(Button));
+    QVERIFY(Accessible && Accessible->actionInterface());
+    Accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    if (Library)
+      Button->SetEnabled(false);
+    else
+      QtPeer(Button)->setEnabled(false);
+    QCoreApplication::processEvents();
+    QCOMPARE(Calls, 0);
+    if (Library)
+      Button->SetEnabled(true);
+    else
+      QtPeer(Button)->setEnabled(true);
+    QCoreApplication::processEvents();
+    QCOMPARE(Calls, 0);
+    // Able again, a new press clicks.
     Accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCoreApplication::processEvents();
     QCOMPARE(Calls, 1);
@@ -362,7 +402,7 @@ private slots:
     const TDispatcherScope Default({});
     bool Returned = false;
     const auto Box = CatchMessageBox([&] {
-      QTest::mouseClick(Button, Qt::LeftButton);
+      QTest::mouseClick(QtPeer(Button), Qt::LeftButton);
       Returned = true;
     });
     QVERIFY(Returned);
@@ -394,7 +434,7 @@ private slots:
     };
     bool Returned = false;
     const auto Box = CatchMessageBox([&] {
-      QTest::mouseClick(Button, Qt::LeftButton);
+      QTest::mouseClick(QtPeer(Button), Qt::LeftButton);
       Returned = true;
     });
     QVERIFY(Returned);

@@ -1,13 +1,10 @@
-// Forms read from stored layouts, and the application object: its title, its
-// error display, its main form, the gate its dispatcher keeps, and the
-// regional settings it watches.
+// Forms read from stored layouts into Qt's widgets, and the application
+// object on Qt: its title, its error box, its main form, the gate its
+// dispatcher keeps under Qt's modal windows, and the regional settings Qt
+// announces.
 
 #include "numbers/DecimalSeparator.h"
 #include "text/Errors.h"
-#include "forms/qt/Application.h"
-#include "forms/qt/Controls.h"
-#include "forms/qt/FormLoader.h"
-#include "forms/qt/Forms.h"
 #include "tests/forms/qt/QtTestSupport.h"
 
 #include <QAccessible>
@@ -16,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -85,14 +81,9 @@ class TFormsTest : public QObject {
   // Loads Layout into a fresh TTestForm; the loader's error, if any, goes to Error.
   std::unique_ptr<TTestForm> Load(const QString& Layout, std::string* Error = nullptr)
   {
-    QTemporaryFile File;
-    if (!File.open())
-      return nullptr;
-    File.write(Layout.toUtf8());
-    File.flush();
     auto Form = std::make_unique<TTestForm>(nullptr);
     try {
-      LoadFormLayout(*Form, File.fileName());
+      LoadFormLayout(*Form, Layout.toStdString(), "test.ui");
     } catch (const Exception& E) {
       if (Error)
         *Error = E.Message();
@@ -110,8 +101,8 @@ private slots:
     QCOMPARE(Form->Caption1->Caption(), std::string("Подпись"));
     QCOMPARE(Form->Note->Lines(), (std::vector<std::string>{"first ", "  second"}));
     // The caption names a control stored after it.
-    QCOMPARE(Form->Caption1->buddy(), static_cast<QWidget*>(Form->Entry1));
-    QTest::mouseClick(Form->Go, Qt::LeftButton);
+    QCOMPARE(QtPeer(Form->Caption1)->buddy(), static_cast<QWidget*>(QtPeer(Form->Entry1)));
+    QTest::mouseClick(QtPeer(Form->Go), Qt::LeftButton);
     QCOMPARE(Form->Clicks, 1);
     QCOMPARE(Form->LastSender, static_cast<TObject*>(Form->Go));
   }
@@ -120,21 +111,21 @@ private slots:
   {
     const auto Form = Load(BaseLayout());
     QVERIFY(Form);
-    QCOMPARE(Form->font().pixelSize(), 11);
-    QCOMPARE(Form->font().family(), QStringLiteral("MS Sans Serif"));
-    QCOMPARE(Form->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Active, QPalette::Base));
+    QCOMPARE(QtPeer(Form.get())->font().pixelSize(), 11);
+    QCOMPARE(QtPeer(Form.get())->font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(QtPeer(Form.get())->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Active, QPalette::Base));
 
-    const QFont Caption = Form->Caption1->font();
+    const QFont Caption = QtPeer(Form->Caption1)->font();
     QCOMPARE(Caption.pixelSize(), 21);  // a negative height is the character height, in pixels
     QVERIFY(Caption.bold() && Caption.italic() && !Caption.underline());
-    QCOMPARE(Form->Caption1->palette().color(QPalette::WindowText), QColor(Qt::black));
+    QCOMPARE(QtPeer(Form->Caption1)->palette().color(QPalette::WindowText), QColor(Qt::black));
 
     // ParentFont: the stored height of the entry is not used.
-    QCOMPARE(Form->Entry1->font().pixelSize(), 11);
-    QVERIFY(!Form->Entry1->testAttribute(Qt::WA_SetFont));
+    QCOMPARE(QtPeer(Form->Entry1)->font().pixelSize(), 11);
+    QVERIFY(!QtPeer(Form->Entry1)->testAttribute(Qt::WA_SetFont));
 
     // A positive height is the whole cell: the largest face that fits it.
-    QFont Note = Form->Note->font();
+    QFont Note = QtPeer(Form->Note)->font();
     QVERIFY(QFontMetrics(Note).height() <= 24);
     Note.setPixelSize(Note.pixelSize() + 1);
     QVERIFY(QFontMetrics(Note).height() > 24);
@@ -144,8 +135,8 @@ private slots:
   {
     const auto Form = Load(BaseLayout());
     QVERIFY(Form);
-    Form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+    Form->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(QtPeer(Form.get())));
     QCOMPARE(Form->Note->LinePitch(), 20);
     QCOMPARE(Form->Note->LineTop(0), 5);
     QCOMPARE(Form->Note->LineTop(1), 25);
@@ -155,22 +146,22 @@ private slots:
   {
     const auto Form = Load(BaseLayout());
     QVERIFY(Form);
-    QCOMPARE(Form->OuterBounds(), QRect(100, 50, 400, 300));
-    Form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
-    QCOMPARE(Form->frameGeometry(), QRect(100, 50, 400, 300));  // offscreen: no frame
+    QCOMPARE(QtPeer(Form.get())->OuterBounds(), QRect(100, 50, 400, 300));
+    Form->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(QtPeer(Form.get())));
+    QCOMPARE(QtPeer(Form.get())->frameGeometry(), QRect(100, 50, 400, 300));  // offscreen: no frame
   }
 
   void LayoutTabStops()
   {
     const auto Form = Load(BaseLayout());
     QVERIFY(Form);
-    Form->show();
-    Form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form.get()));
-    Form->Go->setFocus();
-    for (QWidget* Next : {static_cast<QWidget*>(Form->Note), static_cast<QWidget*>(Form->Entry1),
-                          static_cast<QWidget*>(Form->Go)}) {
+    Form->Show();
+    QtPeer(Form.get())->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(QtPeer(Form.get())));
+    QtPeer(Form->Go)->setFocus();
+    for (QWidget* Next : {static_cast<QWidget*>(QtPeer(Form->Note)), static_cast<QWidget*>(QtPeer(Form->Entry1)),
+                          static_cast<QWidget*>(QtPeer(Form->Go))}) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), Next);
     }
@@ -342,9 +333,9 @@ private slots:
   // for while one runs is dropped, not queued, however it was asked for.
   void NoCommandStartsWhileOneRuns()
   {
-    QWidget Window;
-    auto* Button = new TButton(&Window);
-    auto* Other = new TButton(&Window);
+    THostForm Window;
+    auto* Button = Window.Add<TButton>();
+    auto* Other = Window.Add<TButton>();
     int Clicks = 0;
     int OtherClicks = 0;
     bool RunningInside = false;
@@ -356,7 +347,7 @@ private slots:
       RunningInside = Application->CommandRunning();
       Button->Click();
       Other->Click();
-      Other->click();
+      QtPeer(Other)->click();
     };
     Button->Click();
     QCOMPARE(Clicks, 1);
@@ -371,8 +362,8 @@ private slots:
   // dropped, and once it is dismissed the next click runs.
   void NoCommandWhileItsErrorBoxIsUp()
   {
-    QWidget Window;
-    auto* Button = new TButton(&Window);
+    THostForm Window;
+    auto* Button = Window.Add<TButton>();
     int Clicks = 0;
     Button->OnClick = [&](TObject*) {
       ++Clicks;
@@ -385,7 +376,7 @@ private slots:
                      // Should a click get through, its box is closed as well.
                      Pressed = true;
                      Button->Click();
-                     Button->click();
+                     QtPeer(Button)->click();
                    }}});
     Button->Click();
     QVERIFY2(Steps.Done(), qPrintable(Steps.Stuck()));
@@ -400,11 +391,15 @@ private slots:
   // modal window's own controls work.
   void NoCommandUnderAModalWindow()
   {
-    QWidget Window;
-    auto* Button = new TButton(&Window);
-    Window.show();
+    THostForm Window;
+    auto* Button = Window.Add<TButton>();
+    Window.Show();
     QDialog Dialog;
-    auto* Inside = new TButton(&Dialog);
+    // A form's window inside the dialog, and a button in it.
+    THostForm InDialog;
+    QtPeer(&InDialog)->setParent(&Dialog);
+    QtPeer(&InDialog)->show();
+    auto* Inside = InDialog.Add<TButton>();
     int Clicks = 0;
     int InsideClicks = 0;
     Button->OnClick = [&](TObject*) { ++Clicks; };
@@ -432,7 +427,7 @@ private slots:
     Application->CreateForm(Form);
     const std::unique_ptr<TTestForm> Owned(Form);
     Form->SetCaption("Задача");
-    QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(Form);
+    QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(QtPeer(Form));
     QVERIFY(Accessible);
     QCOMPARE(Accessible->role(), QAccessible::Window);
     QCOMPARE(Accessible->text(QAccessible::Name), QStringLiteral("Задача"));

@@ -1,12 +1,14 @@
 #pragma once
 // What the Qt tests share: a main that starts the application as the program
-// does, work held until released, a catcher for the modal error box, a closer
-// that counts boxes, a paint counter, and steps that each wait for their
-// event while a command's own event loop runs.
+// does, the Qt peer of a control, a form to hold controls of a test's own,
+// work held until released, a catcher for the modal error box, a closer that
+// counts boxes, a paint counter, and steps that each wait for their event
+// while a command's own event loop runs.
 
-#include "text/Errors.h"
+#include "forms/FormLibrary.h"
+#include "forms/qt/QtPeers.h"
 #include "runtime/LongWork.h"
-#include "forms/qt/Application.h"
+#include "text/Errors.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -45,6 +47,38 @@ int RunQtTests(int ArgumentCount, char** Arguments)
   Application->Shutdown();
   return Result;
 }
+
+// The Qt widget that is a control's peer (null before its window is made).
+inline TQtLabel* QtPeer(const TLabel* Control) { return dynamic_cast<TQtLabel*>(Control->Peer()); }
+inline TQtEdit* QtPeer(const TEdit* Control) { return dynamic_cast<TQtEdit*>(Control->Peer()); }
+inline TQtMemo* QtPeer(const TMemo* Control) { return dynamic_cast<TQtMemo*>(Control->Peer()); }
+inline TQtButton* QtPeer(const TButton* Control) { return dynamic_cast<TQtButton*>(Control->Peer()); }
+inline TQtForm* QtPeer(const TForm* Form) { return dynamic_cast<TQtForm*>(Form->Peer()); }
+
+// A form with no layout, its window made, to put controls in one by one.
+class THostForm : public TForm {
+public:
+  THostForm() : TForm(nullptr)
+  {
+    SetBounds({0, 0, 600, 400});
+    CreateWindow();
+  }
+  const TPublishedTable& PublishedTable() const override
+  {
+    static const TPublishedTable Table{"THostForm", {}};
+    return Table;
+  }
+
+  // A control of class TControlClass at Bounds, shown.
+  template <class TControlClass>
+  TControlClass* Add(QRect Bounds = QRect(10, 10, 100, 24))
+  {
+    auto& Control = static_cast<TControlClass&>(AddControl(std::make_unique<TControlClass>()));
+    Control.SetBounds({Bounds.x(), Bounds.y(), Bounds.width(), Bounds.height()});
+    QtWidget(Control)->show();
+    return &Control;
+  }
+};
 
 // Work that runs until released (or asked to stop: then it ends with EAbort,
 // as the solve command does).

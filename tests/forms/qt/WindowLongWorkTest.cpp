@@ -1,11 +1,12 @@
-// The long work runner the windowed application installs: the work runs
-// beside the window's thread, which paints but takes no input; errors come
-// back to the caller; closing the window or quitting stops the work.
+// The long work runner the windowed application installs, on Qt's hooks: the
+// work runs beside the window's thread, which paints but takes no input;
+// errors come back to the caller; closing the window or quitting stops the
+// work.
 
-#include "text/Errors.h"
+#include "forms/WindowLongWork.h"
 #include "runtime/LongWork.h"
-#include "forms/qt/WindowLongWork.h"
 #include "tests/forms/qt/QtTestSupport.h"
+#include "text/Errors.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -20,17 +21,19 @@
 class TWindowLongWorkTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<QWidget> Window;
+  std::unique_ptr<THostForm> Form;
+  QWidget* Window = nullptr;
 
 private slots:
   void init()
   {
-    Window = std::make_unique<QWidget>();
+    Form = std::make_unique<THostForm>();
+    Window = QtPeer(Form.get());
     Window->resize(200, 100);
     Window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(Window));
   }
-  void cleanup() { Window.reset(); }
+  void cleanup() { Form.reset(); }
 
   void ApplicationInstallsTheRunner()
   {
@@ -55,7 +58,7 @@ private slots:
     });
     Tick.start(0);
     Since.start();
-    RunLongWorkBesideWindow([] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }, Window.get());
+    RunLongWorkBesideWindow([] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }, Form.get());
     Tick.stop();
     QVERIFY2(FirstTick < 0 || FirstTick >= QuietWait.count(),
              qPrintable(QStringLiteral("an event was handled %1 ms into the work").arg(FirstTick)));
@@ -85,7 +88,7 @@ private slots:
               std::this_thread::sleep_for(std::chrono::milliseconds(1));
             throw EConvertError::InvalidFloat("1e99999");
           },
-          Window.get());
+          Form.get());
       QFAIL("no error came back");
     } catch (const EConvertError& Error) {
       QCOMPARE(Error.Message(), std::string("'1e99999' is not a valid floating point value"));
@@ -96,10 +99,10 @@ private slots:
 
   void LongWorkPaintsEatsInputShowsBusy()
   {
-    auto* Entry = new QLineEdit(Window.get());
+    auto* Entry = new QLineEdit(Window);
     Entry->show();
     Window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(Window));
     Entry->setFocus();
     TPaintCounter Counter;
     Window->installEventFilter(&Counter);
@@ -131,7 +134,7 @@ private slots:
         },
         [&] { Work.Released = true; });
     Since.start();
-    RunLongWorkBesideWindow(std::ref(Work), Window.get());
+    RunLongWorkBesideWindow(std::ref(Work), Form.get());
 
     QVERIFY2(Steps.Done(), qPrintable(Steps.Stuck()));
     // Not before the delay, give or take the twentieth by which Qt's coarse
@@ -148,10 +151,10 @@ private slots:
   void CloseAsksWorkToStop()
   {
     THeldWork Work;
-    QTimer::singleShot(0, Window.get(), [&] { Window->close(); });
+    QTimer::singleShot(0, Window, [&] { Window->close(); });
     // A close that stops nothing ends the work after a while, and the test fails.
     TSteps Guard({{"the work to stop", [] { return false; }, [] {}}}, [&] { Work.Released = true; });
-    QVERIFY_THROWS_EXCEPTION(EAbort, RunLongWorkBesideWindow(std::ref(Work), Window.get()));
+    QVERIFY_THROWS_EXCEPTION(EAbort, RunLongWorkBesideWindow(std::ref(Work), Form.get()));
     QVERIFY(Work.SawStop);
     QVERIFY(!Window->isVisible());
   }
@@ -162,12 +165,12 @@ private slots:
     QWidget Other;
     Other.show();
     bool StopAfterClose = true;
-    QTimer::singleShot(0, Window.get(), [&] {
+    QTimer::singleShot(0, Window, [&] {
       Other.close();
       StopAfterClose = LongWorkStopRequested();
       Work.Released = true;
     });
-    RunLongWorkBesideWindow(std::ref(Work), Window.get());
+    RunLongWorkBesideWindow(std::ref(Work), Form.get());
     QVERIFY(!StopAfterClose);
     QVERIFY(!Work.SawStop);
   }
@@ -178,9 +181,9 @@ private slots:
     // and stops the work.
     THeldWork Work;
     bool Aborted = false;
-    QTimer::singleShot(0, Window.get(), [&] {
+    QTimer::singleShot(0, Window, [&] {
       try {
-        RunLongWorkBesideWindow(std::ref(Work), Window.get());
+        RunLongWorkBesideWindow(std::ref(Work), Form.get());
       } catch (const EAbort&) {
         Aborted = true;
       }
@@ -197,7 +200,7 @@ private slots:
   {
     RequestLongWorkStop();
     bool StopSeen = true;
-    RunLongWorkBesideWindow([&] { StopSeen = LongWorkStopRequested(); }, Window.get());
+    RunLongWorkBesideWindow([&] { StopSeen = LongWorkStopRequested(); }, Form.get());
     QVERIFY(!StopSeen);
   }
 
@@ -209,7 +212,7 @@ private slots:
           Outer = std::this_thread::get_id();
           RunLongWork([&] { Inner = std::this_thread::get_id(); });
         },
-        Window.get());
+        Form.get());
     QCOMPARE(Inner, Outer);
   }
 };

@@ -92,11 +92,11 @@ QStringList Related(QAccessibleInterface* Interface, QAccessible::Relation Relat
 }
 
 // The five result labels.
-QList<TLabel*> ResultLabels()
+QList<TQtLabel*> ResultLabels()
 {
-  QList<TLabel*> Labels;
+  QList<TQtLabel*> Labels;
   for (const TForm1::TAnswerLabel& Row : TForm1::AnswerLabels)
-    Labels.append(Form1->*Row.Label);
+    Labels.append(QtPeer(Form1->*Row.Label));
   return Labels;
 }
 
@@ -108,7 +108,7 @@ class TAccessibleNamesTest : public QObject {
   // Checks the control of Row as the interface reports it now.
   static void CheckRow(const TAccessibleRow& Row)
   {
-    auto* Control = Form1->findChild<QWidget*>(Row.Control);
+    auto* Control = QtPeer(Form1)->findChild<QWidget*>(Row.Control);
     QVERIFY2(Control, qPrintable(QStringLiteral("no control ") + Row.Control));
     QAccessibleInterface* Interface = QAccessible::queryAccessibleInterface(Control);
     QVERIFY(Interface && Interface->isValid());
@@ -119,7 +119,7 @@ class TAccessibleNamesTest : public QObject {
 
     QWidget* Caption = nullptr;
     if (!Row.LabelledBy.isEmpty()) {
-      Caption = Form1->findChild<QWidget*>(Row.LabelledBy);
+      Caption = QtPeer(Form1)->findChild<QWidget*>(Row.LabelledBy);
       QVERIFY2(Caption, qPrintable(QStringLiteral("no caption ") + Row.LabelledBy));
     }
     QString Name = Row.Name;
@@ -148,7 +148,7 @@ private slots:
     for (const TAccessibleRow& Row : AccessibleRows())
       Listed.insert(Row.Control);
     std::multiset<QString> Live;
-    for (QWidget* Control : Form1->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    for (QWidget* Control : QtPeer(Form1)->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
       Live.insert(Control->objectName());
     QCOMPARE(QStringList(Listed.begin(), Listed.end()), QStringList(Live.begin(), Live.end()));
   }
@@ -173,8 +173,8 @@ private slots:
   void ResultsHeardAsTheirNumbers()
   {
     EnterTask(ExampleTask());
-    QVERIFY_NO_BOX(CatchMessageBox([] { QTest::mouseClick(Form1->Button1, Qt::LeftButton); }));
-    for (TLabel* Label : ResultLabels())
+    QVERIFY_NO_BOX(CatchMessageBox([] { QTest::mouseClick(QtPeer(Form1->Button1), Qt::LeftButton); }));
+    for (TQtLabel* Label : ResultLabels())
       QVERIFY2(!Label->text().isEmpty(), qPrintable(Label->objectName()));
     for (const TAccessibleRow& Row : AccessibleRows()) {
       CheckRow(Row);
@@ -184,8 +184,8 @@ private slots:
 
     EnterTask({.Supply1 = "3", .Supply2 = "2", .Need1 = "5", .Need2 = "1",
                .Cost11 = "5", .Cost12 = "1", .Cost21 = "1", .Cost22 = "5"});
-    QVERIFY(CatchMessageBox([] { QTest::mouseClick(Form1->Button1, Qt::LeftButton); }));
-    for (TLabel* Label : ResultLabels())
+    QVERIFY(CatchMessageBox([] { QTest::mouseClick(QtPeer(Form1->Button1), Qt::LeftButton); }));
+    for (TQtLabel* Label : ResultLabels())
       QVERIFY2(Label->text().isEmpty(), qPrintable(Label->objectName()));
     for (const TAccessibleRow& Row : AccessibleRows()) {
       CheckRow(Row);

@@ -5,11 +5,28 @@
 // Unit1 alone.
 
 #include "tests/forms/qt/QtTestSupport.h"
+#include "tests/support/WindowBehaviour.h"
 #include "ui/Unit1.h"
 
 #include <QTest>
 
 #include <string>
+
+// tests/support/window-behaviour.txt, compiled into the test.
+extern const char WindowBehaviourTable[];
+
+inline const TWindowBehaviour& Behaviour()
+{
+  static const TWindowBehaviour Table = ReadWindowBehaviour(WindowBehaviourTable);
+  return Table;
+}
+
+// The typed texts of a row of the table as the task's texts.
+inline TTaskTexts TaskOf(const TSolveCase& Case)
+{
+  return {Case.Typed[0], Case.Typed[1], Case.Typed[2], Case.Typed[3],
+          Case.Typed[4], Case.Typed[5], Case.Typed[6], Case.Typed[7]};
+}
 
 // How QCOMPARE shows a record of captions when it fails.
 inline char* toString(const TResultCaptions& Captions)
@@ -25,8 +42,8 @@ inline char* toString(const TResultCaptions& Captions)
 #define CREATE_AND_SHOW_FORM1()                                                                    \
   do {                                                                                             \
     Application->CreateForm(Form1);                                                                \
-    Form1->show();                                                                                 \
-    QVERIFY2(QTest::qWaitForWindowExposed(Form1, 60000), "still waiting for Form1 to show");       \
+    Form1->Show();                                                                                 \
+    QVERIFY2(QTest::qWaitForWindowExposed(QtPeer(Form1), 60000), "still waiting for Form1 to show"); \
   } while (false)
 
 inline void FreeForm1()
@@ -62,8 +79,4 @@ inline std::string Amount(const char* Kilograms) { return std::string(Kilograms)
 inline std::string Cost(const char* Total) { return std::string(Total).append(CostSuffix); }
 
 // The task of the statement's example: 3, 2, 4 and 1 kg, costs 5, 1, 1 and 5.
-inline TTaskTexts ExampleTask()
-{
-  return {.Supply1 = "3", .Supply2 = "2", .Need1 = "4", .Need2 = "1",
-          .Cost11 = "5", .Cost12 = "1", .Cost21 = "1", .Cost22 = "5"};
-}
+inline TTaskTexts ExampleTask() { return TaskOf(Behaviour().Solve("the statement's example")); }

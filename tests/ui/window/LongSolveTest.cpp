@@ -9,7 +9,7 @@
 #include "planning/CheapestPlan.h"
 #include "numbers/DecimalSeparator.h"
 #include "runtime/LongWork.h"
-#include "forms/qt/WindowLongWork.h"
+#include "forms/WindowLongWork.h"
 #include "tests/ui/window/Form1TestSupport.h"
 
 #include <QTest>
@@ -41,15 +41,24 @@ bool BusyCursorShown()
 class TLongSolveTest : public QObject {
   Q_OBJECT
 
-  // Counts the long works started while it lives.
+  // Counts the long works started while it lives, and sees how each ends:
+  // by EAbort after a stop was asked for (the work itself stopped), or not.
   struct TWorkCounter {
     int Started = 0;
+    int Stopped = 0;
     TLongWorkRunner Previous;
     TWorkCounter()
     {
       Previous = SetLongWorkRunner([this](const TLongWork& Work) {
         ++Started;
-        Previous(Work);
+        Previous([&] {
+          try {
+            Work();
+          } catch (const EAbort&) {
+            Stopped += LongWorkStopRequested();
+            throw;
+          }
+        });
       });
     }
     ~TWorkCounter() { SetLongWorkRunner(std::move(Previous)); }
@@ -73,7 +82,7 @@ private slots:
     QTimer Watch;
     QObject::connect(&Watch, &QTimer::timeout, [&] { SawRunning = SawRunning || LongWorkRunning(); });
     Watch.start(5);
-    const auto Box = CatchMessageBox([] { QTest::mouseClick(Form1->Button1, Qt::LeftButton); });
+    const auto Box = CatchMessageBox([] { QTest::mouseClick(QtPeer(Form1->Button1), Qt::LeftButton); });
     Watch.stop();
     QVERIFY_NO_BOX(Box);
     const TResultCaptions Beside = Results();
@@ -94,7 +103,7 @@ private slots:
     EnterTask(RoundingTask(Longest));
     TWorkCounter Works;
     TPaintCounter Counter;
-    Form1->installEventFilter(&Counter);
+    QtPeer(Form1)->installEventFilter(&Counter);
     int PaintsBefore = 0;
     bool RunningAtClose = false;
 
@@ -102,23 +111,25 @@ private slots:
         {"the busy cursor", [] { return LongWorkRunning() && BusyCursorShown(); },
          [&] {
            PaintsBefore = Counter.Paints;
-           Form1->update();
+           QtPeer(Form1)->update();
          }},
         {"a paint during the search", [&] { return Counter.Paints > PaintsBefore; },
          [&] {
            // Input now goes nowhere: no typing into an entry, no second solve.
-           QTest::keyClicks(Form1->Edit5, "9");
-           QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+           QTest::keyClicks(QtPeer(Form1->Edit5), "9");
+           QTest::mouseClick(QtPeer(Form1->Button1), Qt::LeftButton);
            RunningAtClose = LongWorkRunning();
-           Form1->close();
+           QtPeer(Form1)->close();
          }},
     });
-    const auto Box = CatchMessageBox([] { QTest::mouseClick(Form1->Button1, Qt::LeftButton); });
+    const auto Box = CatchMessageBox([] { QTest::mouseClick(QtPeer(Form1->Button1), Qt::LeftButton); });
 
     QVERIFY2(Steps.Done(), qPrintable(Steps.Stuck()));
     QVERIFY_NO_BOX(Box);  // a stop is no error
     QVERIFY(RunningAtClose);
     QCOMPARE(Works.Started, 1);
+    // The search ended because the close asked it to stop, not by running out.
+    QCOMPARE(Works.Stopped, 1);
     QCOMPARE(Form1->Edit5->Text(), std::string("0.1"));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     // Stopped, not finished: a search that ran to its end shows its plan.
@@ -131,12 +142,14 @@ private slots:
     // As in the program: the click runs inside the application's event loop,
     // and closing the main window during the search ends that loop.
     EnterTask(RoundingTask(Longest));
-    QTimer::singleShot(0, Form1, [] { QTest::mouseClick(Form1->Button1, Qt::LeftButton); });
-    TSteps Steps({{"the search to run", [] { return LongWorkRunning(); }, [] { Form1->close(); }}},
+    TWorkCounter Works;
+    QTimer::singleShot(0, QtPeer(Form1), [] { QTest::mouseClick(QtPeer(Form1->Button1), Qt::LeftButton); });
+    TSteps Steps({{"the search to run", [] { return LongWorkRunning(); }, [] { QtPeer(Form1)->close(); }}},
                  [] { QCoreApplication::quit(); });
     QApplication::exec();
     QVERIFY2(Steps.Done(), qPrintable(Steps.Stuck()));
     // The loop ended with the search stopped, not after it had run to its end.
+    QCOMPARE(Works.Stopped, 1);
     QCOMPARE(Results(), TResultCaptions{});
     QVERIFY2(!LongWorkRunning(), "the runner still counts itself running after it returned");
   }

@@ -5,7 +5,7 @@
 // speed of the search.
 
 #include "runtime/LongWork.h"
-#include "forms/qt/WindowLongWork.h"
+#include "forms/WindowLongWork.h"
 #include "tests/ui/window/Form1TestSupport.h"
 
 #include <QAccessible>
@@ -59,18 +59,27 @@ struct TWayIn {
 
 void PressByAccessibility()
 {
-  QAccessibleInterface* Button = QAccessible::queryAccessibleInterface(Form1->Button1);
+  QAccessibleInterface* Button = QAccessible::queryAccessibleInterface(QtPeer(Form1->Button1));
   QVERIFY(Button && Button->actionInterface());
   Button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 }
 
+// The ways the behaviour table names, as Qt gives them.
 const TWayIn WaysIn[] = {
-    {"mouse", [] { QTest::mouseClick(Form1->Button1, Qt::LeftButton); }, false},
-    {"Space", [] { QTest::keyClick(Form1->Button1, Qt::Key_Space); }, false},
+    {"mouse", [] { QTest::mouseClick(QtPeer(Form1->Button1), Qt::LeftButton); }, false},
+    {"Space", [] { QTest::keyClick(QtPeer(Form1->Button1), Qt::Key_Space); }, false},
     {"accessibility action", PressByAccessibility, true},
     {"Click()", [] { Form1->Button1->Click(); }, false},
-    {"Qt's click()", [] { Form1->Button1->click(); }, false},
+    {"toolkit click", [] { QtPeer(Form1->Button1)->click(); }, false},
 };
+
+const TWayIn* WayNamed(const std::string& Name)
+{
+  for (const TWayIn& Way : WaysIn)
+    if (Name == Way.Name)
+      return &Way;
+  return nullptr;
+}
 
 // The example task's answer.
 TResultCaptions ExampleAnswer()
@@ -84,18 +93,28 @@ TResultCaptions ExampleAnswer()
 class TWaysInTest : public QObject {
   Q_OBJECT
 
-  void AddWaysIn()
+  // The table's gate rows of one situation, each a way in.
+  void AddWaysIn(const char* While)
   {
     QTest::addColumn<int>("Way");
-    for (int Way = 0; Way < int(std::size(WaysIn)); ++Way)
-      QTest::newRow(WaysIn[Way].Name) << Way;
+    int Rows = 0;
+    for (const TGateCase& Case : Behaviour().Gates) {
+      if (Case.While != While)
+        continue;
+      const TWayIn* Way = WayNamed(Case.Way);
+      QVERIFY2(Way, ("the behaviour table names a way in Qt lacks: " + Case.Way).c_str());
+      QVERIFY2(Case.Then == "dropped", ("the behaviour table's gate row says " + Case.Then).c_str());
+      QTest::newRow(Way->Name) << int(Way - WaysIn);
+      ++Rows;
+    }
+    QCOMPARE(Rows, int(std::size(WaysIn)));
   }
 
 private slots:
   void init() { CREATE_AND_SHOW_FORM1(); }
   void cleanup() { FreeForm1(); }
 
-  void NoSecondSolveWhileOneRuns_data() { AddWaysIn(); }
+  void NoSecondSolveWhileOneRuns_data() { AddWaysIn("a solve runs"); }
   void NoSecondSolveWhileOneRuns()
   {
     QFETCH(int, Way);
@@ -103,10 +122,10 @@ private slots:
     EnterTask(ExampleTask());
     THeldSolve Held;
     // The spy hears of a click once its handler has returned.
-    QSignalSpy Clicks(Form1->Button1, &QAbstractButton::clicked);
+    QSignalSpy Clicks(QtPeer(Form1->Button1), &QAbstractButton::clicked);
     qsizetype ClicksBefore = 0;
     TPaintCounter Paints;
-    Form1->installEventFilter(&Paints);
+    QtPeer(Form1)->installEventFilter(&Paints);
     int PaintsBefore = 0;
     TSteps Steps(
         {
@@ -118,13 +137,13 @@ private slots:
             {"the press to land", [&] { return !In.ClicksLater || Clicks.count() > ClicksBefore; },
              [&] {
                PaintsBefore = Paints.Paints;
-               Form1->update();
+               QtPeer(Form1)->update();
              }},
             // The window still answers: it paints after the press.
             {"a paint after the press", [&] { return Paints.Paints > PaintsBefore; }, [&] { Held.Release(); }},
         },
         [&] { Held.Release(); });
-    const auto Box = CatchMessageBox([] { QTest::mouseClick(Form1->Button1, Qt::LeftButton); });
+    const auto Box = CatchMessageBox([] { QTest::mouseClick(QtPeer(Form1->Button1), Qt::LeftButton); });
 
     QVERIFY2(Steps.Done(), qPrintable(Steps.Stuck()));
     QVERIFY_NO_BOX(Box);
@@ -133,14 +152,14 @@ private slots:
     QVERIFY(!Application->CommandRunning());
   }
 
-  void NoSolveWhileTheErrorBoxIsUp_data() { AddWaysIn(); }
+  void NoSolveWhileTheErrorBoxIsUp_data() { AddWaysIn("its error box is up"); }
   void NoSolveWhileTheErrorBoxIsUp()
   {
     QFETCH(int, Way);
     const TWayIn& In = WaysIn[Way];
     // Empty entries: the click ends in the error box. While it is up the
     // example task is typed in, so a solve that got through would show it.
-    QSignalSpy Clicks(Form1->Button1, &QAbstractButton::clicked);
+    QSignalSpy Clicks(QtPeer(Form1->Button1), &QAbstractButton::clicked);
     qsizetype ClicksBefore = 0;
     bool Landed = false;
     const TBoxCloser Closer([&] { return Landed; });
@@ -156,7 +175,7 @@ private slots:
              [&] { Landed = true; }},
         },
         [&] { Landed = true; });
-    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    QTest::mouseClick(QtPeer(Form1->Button1), Qt::LeftButton);
 
     QVERIFY2(Steps.Done(), qPrintable(Steps.Stuck()));
     QCOMPARE(Closer.Boxes(), 1);
@@ -178,10 +197,10 @@ private slots:
     THeldSolve Held;
     // The spy hears of a click only once its handler has returned: of the
     // first, only after the solve.
-    QSignalSpy Clicks(Form1->Button1, &QAbstractButton::clicked);
-    QTimer::singleShot(0, Form1, [] { QTest::mouseClick(Form1->Button1, Qt::LeftButton); });
+    QSignalSpy Clicks(QtPeer(Form1->Button1), &QAbstractButton::clicked);
+    QTimer::singleShot(0, QtPeer(Form1), [] { QTest::mouseClick(QtPeer(Form1->Button1), Qt::LeftButton); });
     TSteps Steps({{"the solve to run", [] { return LongWorkRunning(); }, [] { PressByAccessibility(); }},
-                  {"the second press to land", [&] { return Clicks.count() > 0; }, [] { Form1->close(); }}},
+                  {"the second press to land", [&] { return Clicks.count() > 0; }, [] { QtPeer(Form1)->close(); }}},
                  [&] {
                    Held.Release();
                    QCoreApplication::quit();

@@ -1,8 +1,10 @@
 // The main window as the user meets it: a fresh Form1 per test, made by
 // Application->CreateForm as main() makes it, driven by real key presses and
-// clicks on the offscreen platform.
+// clicks on the offscreen platform: Qt's driver of the window's behaviour in
+// tests/support/window-behaviour.txt.
 
 #include "numbers/DecimalSeparator.h"
+#include "tests/support/FailingX87Check.h"
 #include "tests/support/StoredLayout.h"
 #include "tests/ui/window/Form1TestSupport.h"
 
@@ -40,14 +42,16 @@ const TStoredLayout& Stored()
 }
 
 // The window as a user reads it: line by line from the top, left to right.
-template <class TControl>
-QList<TControl*> InReadingOrder(QList<TControl*> Controls)
+template <class TWidget>
+QList<TWidget*> InReadingOrder(QList<TWidget*> Controls)
 {
   std::sort(Controls.begin(), Controls.end(), [](const QWidget* A, const QWidget* B) {
     return A->y() != B->y() ? A->y() < B->y() : A->x() < B->x();
   });
   return Controls;
 }
+
+QWidget* Window() { return QtPeer(Form1); }
 
 // While it lives: the result labels whose caption changed, in the order of
 // the changes.
@@ -56,8 +60,8 @@ public:
   TLabelWrites()
   {
     for (const TForm1::TAnswerLabel& Row : TForm1::AnswerLabels) {
-      TLabel* Label = Form1->*Row.Label;
-      Connections.append(QObject::connect(Label, &TLabel::CaptionChanged, [this, Label] { Written.append(Label); }));
+      TQtLabel* Label = QtPeer(Form1->*Row.Label);
+      Connections.append(QObject::connect(Label, &TQtLabel::CaptionChanged, [this, Label] { Written.append(Label); }));
     }
   }
   ~TLabelWrites()
@@ -83,18 +87,18 @@ class TWindowTest : public QObject {
 
   std::optional<TBoxSeen> ClickSolve()
   {
-    return CatchMessageBox([] { QTest::mouseClick(Form1->Button1, Qt::LeftButton); });
+    return CatchMessageBox([] { QTest::mouseClick(QtPeer(Form1->Button1), Qt::LeftButton); });
   }
 
-  QList<QWidget*> Controls() const { return Form1->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly); }
+  QList<QWidget*> Controls() const { return Window()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly); }
 
 private slots:
   void initTestCase()
   {
     // The program's title comes from its executable's name; this test runs
     // as another executable, so it names the program's title itself.
-    Application->SetTitle("bread-transport");
-    SetDecimalSeparator(".");
+    Application->SetTitle(Behaviour().Title);
+    SetDecimalSeparator(Behaviour().Separator);
   }
 
   void init() { CREATE_AND_SHOW_FORM1(); }
@@ -104,7 +108,7 @@ private slots:
 
   void StartUpState()
   {
-    for (TEdit* Edit : Form1->findChildren<TEdit*>())
+    for (TQtEdit* Edit : Window()->findChildren<TQtEdit*>())
       QVERIFY2(Edit->Text().empty(), qPrintable(Edit->objectName()));
     QCOMPARE(Results(), TResultCaptions{});
   }
@@ -125,20 +129,30 @@ private slots:
     }
   }
 
-  // The window's controls are the layout's, in its order (later ones lie
-  // above earlier ones: the quantity entries above Memo1), each of its class,
+  // The window's controls are the layout's and the table's, in their order
+  // (later ones lie above earlier ones: the quantity entries above Memo1),
+  // each of its class (the library's control, and Qt's peer of that class),
   // where the layout puts it and in its font.
   void ControlsAsTheLayoutStoresThem()
   {
     const QList<QWidget*> Live = Controls();
     QCOMPARE(std::size_t(Live.size()), Stored().Controls.size());
+    QCOMPARE(Behaviour().Controls.size(), Stored().Controls.size());
     for (std::size_t Index = 0; Index < Stored().Controls.size(); ++Index) {
       const TStoredWidget& Want = Stored().Controls[Index];
+      const TBehaviourControl& Told = Behaviour().Controls[Index];
       QWidget* Control = Live[int(Index)];
       const QString Where = QStringLiteral("%1 (control %2)").arg(Want.Name).arg(Index + 1);
       QVERIFY2(Control->objectName() == Want.Name, qPrintable(Where + QStringLiteral(" is ") + Control->objectName()));
-      QVERIFY2(QLatin1String(Control->metaObject()->className()) == Want.Class, qPrintable(Where));
-      if (auto* Label = dynamic_cast<TLabel*>(Control)) {
+      QVERIFY2(QString::fromStdString(Told.Name) == Want.Name && QString::fromStdString(Told.Class) == Want.Class,
+               qPrintable(Where + QStringLiteral(": the table says %1 %2").arg(Told.Name.c_str(), Told.Class.c_str())));
+      const TControl* Neutral = Form1->FindControl(Want.Name.toStdString());
+      QVERIFY2(Neutral && QLatin1String(Neutral->ClassName()) == Want.Class, qPrintable(Where));
+      QVERIFY2(QtWidget(*Neutral) == Control, qPrintable(Where));
+      QVERIFY2(QLatin1String(Control->metaObject()->className()) == QStringLiteral("TQt") + Want.Class.mid(1),
+               qPrintable(Where));
+      if (auto* Label = qobject_cast<TQtLabel*>(Control)) {
+        QVERIFY2(Told.WidthFollowsCaption, qPrintable(Where));
         // AutoSize: the stored width is that of the stored face; here the
         // width follows the caption in the face that renders it.
         QCOMPARE(Control->pos(), Want.Bounds.topLeft());
@@ -146,6 +160,7 @@ private slots:
         const QString Text = Label->text().isEmpty() ? QStringLiteral(" ") : Label->text();
         QCOMPARE(Control->width(), Label->fontMetrics().horizontalAdvance(Text));
       } else {
+        QVERIFY2(!Told.WidthFollowsCaption, qPrintable(Where));
         QVERIFY2(Control->geometry() == Want.Bounds, qPrintable(Where));
       }
       const QFont Font = Control->font();
@@ -155,19 +170,19 @@ private slots:
       // A control with the window's font takes it from the window.
       QCOMPARE(Control->testAttribute(Qt::WA_SetFont), !Want.ParentFont);
     }
-    for (TEdit* Edit : Form1->findChildren<TEdit*>())
-      QCOMPARE(Form1->childAt(Edit->geometry().center()), static_cast<QWidget*>(Edit));
+    for (TQtEdit* Edit : Window()->findChildren<TQtEdit*>())
+      QCOMPARE(Window()->childAt(Edit->geometry().center()), static_cast<QWidget*>(Edit));
   }
 
   void WindowAsTheLayoutStoresIt()
   {
-    QCOMPARE(Form1->windowTitle(), Stored().Form.Text);
-    QCOMPARE(Form1->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Active, QPalette::Button));
-    QCOMPARE(Form1->font().family(), QStringLiteral("MS Sans Serif"));
-    QCOMPARE(Form1->font().pixelSize(), -Stored().Form.FontHeight);
+    QCOMPARE(Window()->windowTitle(), Stored().Form.Text);
+    QCOMPARE(Window()->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Active, QPalette::Button));
+    QCOMPARE(Window()->font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(Window()->font().pixelSize(), -Stored().Form.FontHeight);
     // Offscreen there is no window frame: the outer bounds are the client's.
-    QCOMPARE(Form1->OuterBounds(), Stored().Form.Bounds);
-    QCOMPARE(Form1->frameGeometry(), Stored().Form.Bounds);
+    QCOMPARE(QtPeer(Form1)->OuterBounds(), Stored().Form.Bounds);
+    QCOMPARE(Window()->frameGeometry(), Stored().Form.Bounds);
   }
 
   void QuantityEntriesStartWhereMemoLinesStart()
@@ -175,10 +190,10 @@ private slots:
     TMemo* Memo = Form1->Memo1;
     std::vector<int> LineTops;
     for (int Line = 0; Line < int(Memo->Lines().size()); ++Line)
-      LineTops.push_back(Memo->mapTo(Form1, QPoint(0, Memo->LineTop(Line))).y());
+      LineTops.push_back(QtPeer(Memo)->mapTo(Window(), QPoint(0, Memo->LineTop(Line))).y());
     int OverMemo = 0;
-    for (TEdit* Edit : Form1->findChildren<TEdit*>()) {
-      if (!Memo->geometry().intersects(Edit->geometry()))
+    for (TQtEdit* Edit : Window()->findChildren<TQtEdit*>()) {
+      if (!QtPeer(Memo)->geometry().intersects(Edit->geometry()))
         continue;
       ++OverMemo;
       QVERIFY2(std::count(LineTops.begin(), LineTops.end(), Edit->y()) == 1,
@@ -189,12 +204,15 @@ private slots:
 
   void TabOrderByTabPresses()
   {
-    Form1->activateWindow();
-    QVERIFY2(QTest::qWaitForWindowActive(Form1, 60000), "still waiting for Form1 to become the active window");
-    Form1->Button1->setFocus(Qt::OtherFocusReason);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Button1));
-    const QList<QWidget*> Expected{Form1->Memo1, Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit4,
-                                   Form1->Edit5, Form1->Edit6, Form1->Edit7, Form1->Edit8, Form1->Button1};
+    Window()->activateWindow();
+    QVERIFY2(QTest::qWaitForWindowActive(Window(), 60000), "still waiting for Form1 to become the active window");
+    QtPeer(Form1->Button1)->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(QtPeer(Form1->Button1)));
+    QList<QWidget*> Expected;
+    for (const std::string& Name : Behaviour().TabOrder)
+      Expected.append(Window()->findChild<QWidget*>(QString::fromStdString(Name)));
+    QCOMPARE(Expected.size(), 10);
+    QCOMPARE(Expected.back(), static_cast<QWidget*>(QtPeer(Form1->Button1)));
     for (QWidget* Next : Expected) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QVERIFY2(QApplication::focusWidget() == Next,
@@ -202,12 +220,12 @@ private slots:
                               .arg(Next->objectName(), QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "nothing")));
     }
     // Tab in the memo moved on instead of typing a tab.
-    QVERIFY(!Form1->Memo1->toPlainText().contains(QLatin1Char('\t')));
+    QVERIFY(!QtPeer(Form1->Memo1)->toPlainText().contains(QLatin1Char('\t')));
   }
 
   void LabelsTakeNoFocus()
   {
-    for (TLabel* Label : Form1->findChildren<TLabel*>())
+    for (TQtLabel* Label : Window()->findChildren<TQtLabel*>())
       QCOMPARE(Label->focusPolicy(), Qt::NoFocus);
   }
 
@@ -223,53 +241,69 @@ private slots:
   // a cost typed into a quantity entry does not read as an integer.
   void EntriesAndLabelsInReadingOrder_data()
   {
-    QTest::addColumn<QStringList>("Typed");  // Supply1 Supply2 Need1 Need2 Cost11 Cost12 Cost21 Cost22
-    QTest::addColumn<QStringList>("Shown");  // Amount11 Amount12 Amount21 Amount22 TotalCost, or empty
-    QTest::addColumn<QString>("Box");        // the error box, when nothing is shown
-    QTest::newRow("eight different texts")
-        << QStringList{"7", "5", "4", "8", "2.5", "3.25", "4.75", "1.5"}
-        << QStringList{Q(Amount("4")), Q(Amount("3")), Q(Amount("0")), Q(Amount("5")), Q(Cost("27.25"))} << QString();
-    QTest::newRow("the statement's example")
-        << QStringList{"3", "2", "4", "1", "5", "1", "1", "5"}
-        << QStringList{Q(Amount("2")), Q(Amount("1")), Q(Amount("2")), Q(Amount("0")), Q(Cost("13"))} << QString();
-    QTest::newRow("the first text read is the one reported")
-        << QStringList{"a", "b", "c", "d", "e", "f", "g", "h"} << QStringList{}
-        << QStringLiteral("'a' is not a valid integer value.");
+    QTest::addColumn<int>("Row");  // of the table's solve rows
+    for (int Row = 0; Row < int(Behaviour().Solves.size()); ++Row)
+      QTest::newRow(Behaviour().Solves[std::size_t(Row)].Name.c_str()) << Row;
   }
 
+  // Each row types its texts in the table's order and reads the labels in
+  // its order, a second time after an earlier answer when the row keeps or
+  // clears what the labels show.
   void EntriesAndLabelsInReadingOrder()
   {
-    QFETCH(QStringList, Typed);
-    QFETCH(QStringList, Shown);
-    QFETCH(QString, Box);
-    const QList<TEdit*> Entries = InReadingOrder(Form1->findChildren<TEdit*>());
-    QList<TLabel*> ResultLabels;  // the labels that the layout leaves without a caption
-    for (TLabel* Label : Form1->findChildren<TLabel*>())
+    QFETCH(int, Row);
+    const TSolveCase& Case = Behaviour().Solves[std::size_t(Row)];
+    QStringList Typed;
+    for (const std::string& Text : Case.Typed)
+      Typed.append(Q(Text));
+    QStringList Shown;
+    for (const std::string& Caption : Case.Captions)
+      Shown.append(Q(Caption));
+    const QString Box = Q(Case.Box);
+    const QList<TQtEdit*> Entries = InReadingOrder(Window()->findChildren<TQtEdit*>());
+    QList<TQtLabel*> ResultLabels;  // the labels that the layout leaves without a caption
+    for (TQtLabel* Label : Window()->findChildren<TQtLabel*>())
       if (Label->text().isEmpty())
         ResultLabels.append(Label);
     ResultLabels = InReadingOrder(ResultLabels);
     QCOMPARE(Entries.size(), Typed.size());
     QCOMPARE(ResultLabels.size(), 5);
 
-    Form1->activateWindow();
-    QVERIFY2(QTest::qWaitForWindowActive(Form1, 60000), "still waiting for Form1 to become the active window");
-    for (int Index = 0; Index < Entries.size(); ++Index) {
-      Entries[Index]->setFocus(Qt::MouseFocusReason);
-      QTest::keyClicks(Entries[Index], Typed[Index]);
-    }
-    const auto Seen = ClickSolve();
-
-    QStringList Read;
-    for (TLabel* Label : ResultLabels)
-      Read.append(Label->text());
+    Window()->activateWindow();
+    QVERIFY2(QTest::qWaitForWindowActive(Window(), 60000), "still waiting for Form1 to become the active window");
+    const auto TypeAndSolve = [&](const QStringList& Texts) {
+      for (int Index = 0; Index < Entries.size(); ++Index) {
+        Entries[Index]->clear();
+        Entries[Index]->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(Entries[Index], Texts[Index]);
+      }
+      return ClickSolve();
+    };
+    const auto Read = [&] {
+      QStringList Labels;
+      for (TQtLabel* Label : ResultLabels)
+        Labels.append(Label->text());
+      return Labels;
+    };
+    const auto Seen = TypeAndSolve(Typed);
     if (Box.isEmpty()) {
       QVERIFY_NO_BOX(Seen);
-      QCOMPARE(Read, Shown);
+      QCOMPARE(Read(), Shown);
     } else {
       QVERIFY(Seen);
       QCOMPARE(Seen->Text, Box);
-      QCOMPARE(Read, QStringList(5, QString()));
+      QCOMPARE(Read(), QStringList(5, QString()));
     }
+    if (Case.Shown == TSolveCase::TShown::Answer)
+      return;
+    // After an answer: kept, or cleared.
+    QStringList Example;
+    for (const std::string& Text : Behaviour().Solve("the statement's example").Typed)
+      Example.append(Q(Text));
+    QVERIFY_NO_BOX(TypeAndSolve(Example));
+    const QStringList Before = Read();
+    QVERIFY(TypeAndSolve(Typed));
+    QCOMPARE(Read(), Case.Shown == TSolveCase::TShown::Kept ? Before : QStringList(5, QString()));
   }
 
   // The labels are written one by one in the order of Unit1's table
@@ -279,7 +313,11 @@ private slots:
   {
     QList<QObject*> Expected;
     for (const TForm1::TAnswerLabel& Row : TForm1::AnswerLabels)
-      Expected.append(Form1->*Row.Label);
+      Expected.append(QtPeer(Form1->*Row.Label));
+    QList<QObject*> Told;  // the behaviour table's order
+    for (const std::string& Name : Behaviour().Writes)
+      Told.append(Window()->findChild<TQtLabel*>(Q(Name)));
+    QCOMPARE(Told, Expected);
     TLabelWrites Writes;
     EnterTask(ExampleTask());
     QVERIFY_NO_BOX(ClickSolve());
@@ -308,10 +346,10 @@ private slots:
   void SpaceOnFocusedButtonSolves()
   {
     EnterTask(ExampleTask());
-    Form1->activateWindow();
-    QVERIFY2(QTest::qWaitForWindowActive(Form1, 60000), "still waiting for Form1 to become the active window");
-    Form1->Button1->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(Form1->Button1, Qt::Key_Space);
+    Window()->activateWindow();
+    QVERIFY2(QTest::qWaitForWindowActive(Window(), 60000), "still waiting for Form1 to become the active window");
+    QtPeer(Form1->Button1)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QtPeer(Form1->Button1), Qt::Key_Space);
     QCOMPARE(Results().TotalCost, Cost("13"));
   }
 
@@ -320,9 +358,13 @@ private slots:
     const auto Box = ClickSolve();
     QVERIFY(Box);
     QCOMPARE(Box->Text, QStringLiteral("'' is not a valid integer value."));
+    QCOMPARE(Box->Text, Q(Behaviour().Solve("every entry empty").Box));
     QCOMPARE(Box->Title, QStringLiteral("bread-transport"));
+    QCOMPARE(Box->Title, Q(Behaviour().Title));
     QCOMPARE(Box->Icon, QMessageBox::Critical);
+    QCOMPARE(Behaviour().BoxIcon, std::string("error"));
     QCOMPARE(Box->StandardButtons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    QCOMPARE(Box->Buttons, QStringList{Q(Behaviour().BoxButtons.at(0))});
     QVERIFY(Box->ApplicationModal);
     QCOMPARE(Results(), TResultCaptions{});
   }
@@ -343,7 +385,7 @@ private slots:
     QVERIFY(Box->Text.endsWith(QStringLiteral("777' is not a valid integer value.")));
     for (const TForm1::TTaskEntry& Row : TForm1::TaskEntries)
       if (Row.Text == &TTaskTexts::Need2)
-        QCOMPARE((Form1->*Row.Entry)->text().size(), qsizetype(32767));
+        QCOMPARE(QtPeer(Form1->*Row.Entry)->text().size(), qsizetype(32767));
   }
 
   void ConversionErrorKeepsEarlierResults()
@@ -409,11 +451,11 @@ private slots:
   {
     QFETCH(QString, Entry);
     QFETCH(int, Key);
-    QVERIFY(!Form1->Button1->isDefault() && !Form1->Button1->autoDefault());
+    QVERIFY(!QtPeer(Form1->Button1)->isDefault() && !QtPeer(Form1->Button1)->autoDefault());
     EnterTask(ExampleTask());
-    auto* Edit = Form1->findChild<TEdit*>(Entry);
-    Form1->activateWindow();
-    QVERIFY2(QTest::qWaitForWindowActive(Form1, 60000), "still waiting for Form1 to become the active window");
+    auto* Edit = Window()->findChild<TQtEdit*>(Entry);
+    Window()->activateWindow();
+    QVERIFY2(QTest::qWaitForWindowActive(Window(), 60000), "still waiting for Form1 to become the active window");
     Edit->setFocus();
     const auto Box = CatchMessageBox([&] { QTest::keyClick(Edit, Qt::Key(Key)); });
     QVERIFY_NO_BOX(Box);
@@ -426,8 +468,8 @@ private slots:
     for (QWidget* Control : Controls())
       Before.append(Control->geometry());
     for (const QSize Size : {QSize(300, 200), QSize(1200, 1000), Stored().Form.Bounds.size()}) {
-      Form1->resize(Size);
-      QWAIT_FOR(Form1->size() == Size, "Form1 to take the size it was given");
+      Window()->resize(Size);
+      QWAIT_FOR(Window()->size() == Size, "Form1 to take the size it was given");
       QList<QRect> After;
       for (QWidget* Control : Controls())
         After.append(Control->geometry());
@@ -438,22 +480,23 @@ private slots:
   void EditingMemoChangesNothing()
   {
     EnterTask(ExampleTask());
-    const QRect MemoBounds = Form1->Memo1->geometry();
-    Form1->activateWindow();
-    QVERIFY2(QTest::qWaitForWindowActive(Form1, 60000), "still waiting for Form1 to become the active window");
-    Form1->Memo1->setFocus();
-    QTest::keyClicks(Form1->Memo1, "7 9 Hello");
-    QTest::keyClick(Form1->Memo1, Qt::Key_Return);
-    QTest::keyClicks(Form1->Memo1, "100");
+    TQtMemo* Memo = QtPeer(Form1->Memo1);
+    const QRect MemoBounds = Memo->geometry();
+    Window()->activateWindow();
+    QVERIFY2(QTest::qWaitForWindowActive(Window(), 60000), "still waiting for Form1 to become the active window");
+    Memo->setFocus();
+    QTest::keyClicks(Memo, "7 9 Hello");
+    QTest::keyClick(Memo, Qt::Key_Return);
+    QTest::keyClicks(Memo, "100");
     QVERIFY(Form1->Memo1->Lines() != StatementLines());
     QVERIFY_NO_BOX(ClickSolve());
     QCOMPARE(Results().TotalCost, Cost("13"));
-    QCOMPARE(Form1->Memo1->geometry(), MemoBounds);
+    QCOMPARE(Memo->geometry(), MemoBounds);
   }
 
   void ResultLabelsWidenWithCaptions()
   {
-    TLabel* Total = ResultLabel(&TResultCaptions::TotalCost);
+    TQtLabel* Total = QtPeer(ResultLabel(&TResultCaptions::TotalCost));
     const QPoint Corner = Total->pos();
     const int EmptyWidth = Total->width();
     EnterTask(ExampleTask());
@@ -471,7 +514,7 @@ private slots:
     QCOMPARE(Total->pos(), Corner);
     QVERIFY(Total->width() > ShortWidth);
     for (const TForm1::TAnswerLabel& Row : TForm1::AnswerLabels) {
-      TLabel* Label = Form1->*Row.Label;
+      TQtLabel* Label = QtPeer(Form1->*Row.Label);
       QCOMPARE(Label->width(), Label->fontMetrics().horizontalAdvance(Label->text()));
     }
   }
@@ -489,7 +532,7 @@ private slots:
     // reads and writes with a full stop.
     qputenv("LC_ALL", "C");
     QEvent Change(QEvent::LocaleChange);
-    QCoreApplication::sendEvent(Form1, &Change);
+    QCoreApplication::sendEvent(Window(), &Change);
     const auto Box = ClickSolve();
     SetDecimalSeparator(".");
     QVERIFY(Box);
@@ -501,6 +544,12 @@ private slots:
   }
 };
 
-int main(int ArgumentCount, char** Arguments) { return RunQtTests<TWindowTest>(ArgumentCount, Arguments); }
+// Run a second time with FailingX87CheckArgument: the same table on the
+// portable path.
+int main(int ArgumentCount, char** Arguments)
+{
+  TakeFailingX87CheckArgument(ArgumentCount, Arguments);
+  return RunQtTests<TWindowTest>(ArgumentCount, Arguments);
+}
 
 #include "WindowTest.moc"

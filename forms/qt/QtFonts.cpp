@@ -1,4 +1,4 @@
-#include "forms/qt/Fonts.h"
+#include "forms/qt/QtFonts.h"
 
 #include <QFont>
 #include <QFontDatabase>
