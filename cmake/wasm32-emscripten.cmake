@@ -21,9 +21,19 @@ set(BREAD_PORTABLE_EXTENDED ON CACHE BOOL "wasm has no x87 unit" FORCE)
 # object of a threaded wasm program must be built for shared memory. (Growing
 # shared memory slows only JavaScript's own reads of it, which the programs
 # barely make: em++ need not say so at every link.)
-set(CMAKE_C_FLAGS_INIT "-fexceptions -pthread")
-set(CMAKE_CXX_FLAGS_INIT "-fexceptions -pthread")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -pthread -Wno-pthreads-mem-growth")
+# -DBREAD_WASM_THREADS=OFF builds without threads: shared memory needs a
+# cross-origin-isolated page, and the page carries such a build for a host
+# without the two headers (web/CMakeLists.txt).
+if(DEFINED BREAD_WASM_THREADS AND NOT BREAD_WASM_THREADS)
+  set(BreadWasmThreads "")
+  set(BreadWasmThreadsLink "")
+else()
+  set(BreadWasmThreads " -pthread")
+  set(BreadWasmThreadsLink " -pthread -Wno-pthreads-mem-growth")
+endif()
+set(CMAKE_C_FLAGS_INIT "-fexceptions${BreadWasmThreads}")
+set(CMAKE_CXX_FLAGS_INIT "-fexceptions${BreadWasmThreads}")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions${BreadWasmThreadsLink}")
 
 # em++ links by running its JavaScript compiler under node, which looks for
 # Debian's node modules (acorn, ...) where Debian puts them.

@@ -1,10 +1,10 @@
 # Makes the page's folder, to be served as it is by any web host:
-#   cmake -DFOLDER=<site> -DSOURCE=<checkout> -DPROGRAM=<folder of program.js>
-#         -DWOFF2_COMPRESS=<woff2_compress> -P web/MakeSite.cmake
-# The page's own files, the program as em++ made it, the carried face made
-# WOFF2 with its licence beside it, the icon; last the service worker, which
-# names them all (StampSite.cmake).
-foreach(Variable IN ITEMS FOLDER SOURCE PROGRAM WOFF2_COMPRESS)
+#   cmake -DFOLDER=<site> -DSOURCE=<checkout> -DTHREADS=<folder of program-threads.js>
+#         -DSINGLE=<folder of program.js> -DWOFF2_COMPRESS=<woff2_compress> -P web/MakeSite.cmake
+# The page's own files, both builds of the program as em++ made them, the
+# carried face made WOFF2 with its licence beside it, the icon; last the
+# service worker, which names them all (StampSite.cmake).
+foreach(Variable IN ITEMS FOLDER SOURCE THREADS SINGLE WOFF2_COMPRESS)
   if(NOT DEFINED ${Variable})
     message(FATAL_ERROR "MakeSite.cmake: give -D${Variable}=...")
   endif()
@@ -17,15 +17,16 @@ file(COPY
   ${SOURCE}/web/page.js
   ${SOURCE}/web/page.css
   ${SOURCE}/web/dom.js
+  ${SOURCE}/web/window-worker.js
   ${SOURCE}/web/manifest.webmanifest
   ${SOURCE}/resources/MAINICON.svg
   ${SOURCE}/forms/qt/fonts/LICENSE-PTSans.txt
-  ${PROGRAM}/program.js
-  ${PROGRAM}/program.wasm
+  ${THREADS}/program-threads.js
+  ${THREADS}/program-threads.wasm
+  ${THREADS}/program-threads.worker.js
+  ${SINGLE}/program.js
+  ${SINGLE}/program.wasm
   DESTINATION ${FOLDER})
-if(EXISTS ${PROGRAM}/program.worker.js)
-  file(COPY ${PROGRAM}/program.worker.js DESTINATION ${FOLDER})
-endif()
 
 # woff2_compress writes NAME.woff2 beside NAME.ttf.
 set(Scratch ${FOLDER}.face)

@@ -1,192 +1,123 @@
 // The functions of web/Dom.h, linked into the program's script (em++
-// --js-library): each hands its arguments to the page's TDom (dom.js), which
-// the page gives the program as Module.dom. Called from another thread than
-// the page's (long work), each runs on the page's thread and waits for it:
-// only that thread has the DOM.
+// --js-library). The program runs in a Web Worker (window-worker.js), which
+// gives it Module.page, its link to the page: each function hands its call
+// to the link, which sends the calls of one turn to the page in one batch,
+// and answers what the program reads from the copy the page sends with each
+// event. Nothing here waits for the page.
 
 var BreadDomLibrary = {
   $BreadDom: {
-    dom: function() {
-      var dom = Module['dom'];
-      if (!dom)
-        throw new Error('the page gave the program no Module.dom');
-      if (!dom.breadWired) {
-        // What the user does comes back through the program's one export.
-        dom.onEvent = function(control, event) { Module['_BreadDomEvent'](control, event); };
-        dom.breadWired = true;
-      }
-      return dom;
+    page: function() {
+      var page = Module['page'];
+      if (!page)
+        throw new Error('the worker gave the program no Module.page');
+      return page;
     },
     text: function(pointer) { return pointer ? UTF8ToString(pointer) : ''; },
   },
-
-  BreadDomCreateForm__deps: ['$BreadDom'],
-  BreadDomCreateForm__proxy: 'sync',
-  BreadDomCreateForm__sig: 'i',
-  BreadDomCreateForm: function() {
-    return BreadDom.dom().createForm();
-  },
-
-  BreadDomShowForm__deps: ['$BreadDom'],
-  BreadDomShowForm__proxy: 'sync',
-  BreadDomShowForm__sig: 'vii',
-  BreadDomShowForm: function(form, visible) {
-    BreadDom.dom().showForm(form, visible !== 0);
-  },
-
-  BreadDomCreateControl__deps: ['$BreadDom'],
-  BreadDomCreateControl__proxy: 'sync',
-  BreadDomCreateControl__sig: 'iii',
-  BreadDomCreateControl: function(form, controlClass) {
-    return BreadDom.dom().createControl(form, controlClass);
-  },
-
-  BreadDomSetBounds__deps: ['$BreadDom'],
-  BreadDomSetBounds__proxy: 'sync',
-  BreadDomSetBounds__sig: 'viiiii',
-  BreadDomSetBounds: function(control, left, top, width, height) {
-    BreadDom.dom().setBounds(control, left, top, width, height);
-  },
-
-  BreadDomSetFont__deps: ['$BreadDom'],
-  BreadDomSetFont__proxy: 'sync',
-  BreadDomSetFont__sig: 'viidii',
-  BreadDomSetFont: function(control, face, pixels, color, styles) {
-    BreadDom.dom().setFont(control, BreadDom.text(face), pixels, color, styles);
-  },
-
-  BreadDomSetColor__deps: ['$BreadDom'],
-  BreadDomSetColor__proxy: 'sync',
-  BreadDomSetColor__sig: 'vii',
-  BreadDomSetColor: function(control, color) {
-    BreadDom.dom().setColor(control, color);
-  },
-
-  BreadDomSetEnabled__deps: ['$BreadDom'],
-  BreadDomSetEnabled__proxy: 'sync',
-  BreadDomSetEnabled__sig: 'vii',
-  BreadDomSetEnabled: function(control, enabled) {
-    BreadDom.dom().setEnabled(control, enabled !== 0);
-  },
-
-  BreadDomSetAccessibleName__deps: ['$BreadDom'],
-  BreadDomSetAccessibleName__proxy: 'sync',
-  BreadDomSetAccessibleName__sig: 'vii',
-  BreadDomSetAccessibleName: function(control, name) {
-    BreadDom.dom().setAccessibleName(control, BreadDom.text(name));
-  },
-
-  BreadDomSetAccessibleDescription__deps: ['$BreadDom'],
-  BreadDomSetAccessibleDescription__proxy: 'sync',
-  BreadDomSetAccessibleDescription__sig: 'vii',
-  BreadDomSetAccessibleDescription: function(control, description) {
-    BreadDom.dom().setAccessibleDescription(control, BreadDom.text(description));
-  },
-
-  BreadDomSetText__deps: ['$BreadDom'],
-  BreadDomSetText__proxy: 'sync',
-  BreadDomSetText__sig: 'vii',
-  BreadDomSetText: function(control, text) {
-    BreadDom.dom().setText(control, BreadDom.text(text));
-  },
-
-  BreadDomText__deps: ['$BreadDom'],
-  BreadDomText__proxy: 'sync',
-  BreadDomText__sig: 'ii',
-  BreadDomText: function(control) {
-    return allocateUTF8(BreadDom.dom().text(control));
-  },
-
-  BreadDomSetAutoSize__deps: ['$BreadDom'],
-  BreadDomSetAutoSize__proxy: 'sync',
-  BreadDomSetAutoSize__sig: 'vii',
-  BreadDomSetAutoSize: function(control, on) {
-    BreadDom.dom().setAutoSize(control, on !== 0);
-  },
-
-  BreadDomSetLabelFor__deps: ['$BreadDom'],
-  BreadDomSetLabelFor__proxy: 'sync',
-  BreadDomSetLabelFor__sig: 'vii',
-  BreadDomSetLabelFor: function(label, control) {
-    BreadDom.dom().setLabelFor(label, control);
-  },
-
-  BreadDomSetMaxLength__deps: ['$BreadDom'],
-  BreadDomSetMaxLength__proxy: 'sync',
-  BreadDomSetMaxLength__sig: 'vii',
-  BreadDomSetMaxLength: function(control, length) {
-    BreadDom.dom().setMaxLength(control, length);
-  },
-
-  BreadDomSetLinePitch__deps: ['$BreadDom'],
-  BreadDomSetLinePitch__proxy: 'sync',
-  BreadDomSetLinePitch__sig: 'vid',
-  BreadDomSetLinePitch: function(control, pixels) {
-    BreadDom.dom().setLinePitch(control, pixels);
-  },
-
-  BreadDomSetTextOrigin__deps: ['$BreadDom'],
-  BreadDomSetTextOrigin__proxy: 'sync',
-  BreadDomSetTextOrigin__sig: 'viii',
-  BreadDomSetTextOrigin: function(control, left, top) {
-    BreadDom.dom().setTextOrigin(control, left, top);
-  },
-
-  BreadDomLineTop__deps: ['$BreadDom'],
-  BreadDomLineTop__proxy: 'sync',
-  BreadDomLineTop__sig: 'iii',
-  BreadDomLineTop: function(control, index) {
-    return BreadDom.dom().lineTop(control, index);
-  },
-
-  BreadDomSetTabOrder__deps: ['$BreadDom'],
-  BreadDomSetTabOrder__proxy: 'sync',
-  BreadDomSetTabOrder__sig: 'vii',
-  BreadDomSetTabOrder: function(control, order) {
-    BreadDom.dom().setTabOrder(control, order);
-  },
-
-  BreadDomFocus__deps: ['$BreadDom'],
-  BreadDomFocus__proxy: 'sync',
-  BreadDomFocus__sig: 'vi',
-  BreadDomFocus: function(control) {
-    BreadDom.dom().focus(control);
-  },
-
-  BreadDomFocused__deps: ['$BreadDom'],
-  BreadDomFocused__proxy: 'sync',
-  BreadDomFocused__sig: 'i',
-  BreadDomFocused: function() {
-    return BreadDom.dom().focused();
-  },
-
-  BreadDomShowErrorBox__deps: ['$BreadDom'],
-  BreadDomShowErrorBox__proxy: 'sync',
-  BreadDomShowErrorBox__sig: 'iii',
-  BreadDomShowErrorBox: function(title, text) {
-    return BreadDom.dom().showErrorBox(BreadDom.text(title), BreadDom.text(text));
-  },
-
-  BreadDomSetBusy__deps: ['$BreadDom'],
-  BreadDomSetBusy__proxy: 'sync',
-  BreadDomSetBusy__sig: 'vi',
-  BreadDomSetBusy: function(busy) {
-    BreadDom.dom().setBusy(busy !== 0);
-  },
-
-  BreadDomHoldInput__deps: ['$BreadDom'],
-  BreadDomHoldInput__proxy: 'sync',
-  BreadDomHoldInput__sig: 'vi',
-  BreadDomHoldInput: function(held) {
-    BreadDom.dom().holdInput(held !== 0);
-  },
-
-  BreadDomDecimalSeparator__deps: ['$BreadDom'],
-  BreadDomDecimalSeparator__proxy: 'sync',
-  BreadDomDecimalSeparator__sig: 'i',
-  BreadDomDecimalSeparator: function() {
-    return allocateUTF8(BreadDom.dom().decimalSeparator());
-  },
 };
+
+// name: the C function; sig: its wasm signature; body: the function. Every
+// one runs on the program's main thread, where the link is.
+function breadDom(name, sig, body) {
+  BreadDomLibrary[name] = body;
+  BreadDomLibrary[name + '__deps'] = ['$BreadDom'];
+  BreadDomLibrary[name + '__proxy'] = 'sync';
+  BreadDomLibrary[name + '__sig'] = sig;
+}
+
+breadDom('BreadDomCreateForm', 'i', function() {
+  var page = BreadDom.page();
+  var form = page.number();
+  page.call('createForm', form);
+  return form;
+});
+
+breadDom('BreadDomShowForm', 'vii', function(form, visible) {
+  BreadDom.page().call('showForm', form, visible !== 0);
+});
+
+breadDom('BreadDomCreateControl', 'iii', function(form, controlClass) {
+  var page = BreadDom.page();
+  var control = page.number();
+  page.call('createControl', control, form, controlClass);
+  return control;
+});
+
+breadDom('BreadDomSetBounds', 'viiiii', function(control, left, top, width, height) {
+  BreadDom.page().call('setBounds', control, left, top, width, height);
+});
+
+breadDom('BreadDomSetFont', 'viidii', function(control, face, pixels, color, styles) {
+  BreadDom.page().call('setFont', control, BreadDom.text(face), pixels, color, styles);
+});
+
+breadDom('BreadDomSetColor', 'vii', function(control, color) {
+  BreadDom.page().call('setColor', control, color);
+});
+
+breadDom('BreadDomSetEnabled', 'vii', function(control, enabled) {
+  BreadDom.page().call('setEnabled', control, enabled !== 0);
+});
+
+breadDom('BreadDomSetAccessibleName', 'vii', function(control, name) {
+  BreadDom.page().call('setAccessibleName', control, BreadDom.text(name));
+});
+
+breadDom('BreadDomSetAccessibleDescription', 'vii', function(control, description) {
+  BreadDom.page().call('setAccessibleDescription', control, BreadDom.text(description));
+});
+
+breadDom('BreadDomSetText', 'vii', function(control, pointer) {
+  var text = BreadDom.text(pointer);
+  var page = BreadDom.page();
+  page.texts.set(control, text);
+  page.call('setText', control, text);
+});
+
+breadDom('BreadDomText', 'ii', function(control) {
+  var text = BreadDom.page().texts.get(control);
+  return allocateUTF8(text === undefined ? '' : text);
+});
+
+breadDom('BreadDomSetAutoSize', 'vii', function(control, on) {
+  BreadDom.page().call('setAutoSize', control, on !== 0);
+});
+
+breadDom('BreadDomSetLabelFor', 'vii', function(label, control) {
+  BreadDom.page().call('setLabelFor', label, control);
+});
+
+breadDom('BreadDomSetMaxLength', 'vii', function(control, length) {
+  BreadDom.page().call('setMaxLength', control, length);
+});
+
+breadDom('BreadDomSetLinePitch', 'vid', function(control, pixels) {
+  BreadDom.page().call('setLinePitch', control, pixels);
+});
+
+breadDom('BreadDomSetTextOrigin', 'viii', function(control, left, top) {
+  BreadDom.page().call('setTextOrigin', control, left, top);
+});
+
+breadDom('BreadDomLineTop', 'iii', function(control, index) {
+  var tops = BreadDom.page().lineTops.get(control);
+  return tops && index >= 0 && index < tops.length ? tops[index] : -1;
+});
+
+breadDom('BreadDomSetTabOrder', 'vii', function(control, order) {
+  BreadDom.page().call('setTabOrder', control, order);
+});
+
+breadDom('BreadDomShowErrorBox', 'iii', function(title, text) {
+  var page = BreadDom.page();
+  var box = page.number();
+  page.call('showErrorBox', box, BreadDom.text(title), BreadDom.text(text));
+  return box;
+});
+
+breadDom('BreadDomDecimalSeparator', 'i', function() {
+  return allocateUTF8(BreadDom.page().separator);
+});
 
 mergeInto(LibraryManager.library, BreadDomLibrary);

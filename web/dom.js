@@ -1,16 +1,17 @@
 // The page's side of the window: the forms and their controls as DOM
-// elements, the error box, the busy state, input held during long work and
-// the form's scale on a narrow screen. Each method is what one peer method
-// of the form library's seam (forms/Backend.h) needs, so that a web peer is
-// one call per method.
+// elements, the error box, the busy state, input held while a command runs
+// and the form's scale on a narrow screen. Each method is what one peer
+// method of the form library's seam (forms/Backend.h) needs, so that a web
+// peer is one call per method.
 //
-//   C++ (the form library's web peers)
-//     --web/Dom.h: BreadDom*, web/dom-library.js-->  TDom (this module)
-//     <--BreadDomEvent(control, event)--               the user's clicks and typing,
-//                                                      a box closed, the page left
+//   C++ (the form library's web peers, in the program's worker)
+//     --web/Dom.h: BreadDom*, dom-library.js, messages, page.js-->  TDom (this module)
+//     <--onEvent(control, event)--                 the user's presses, a box closed,
+//                                                  the language changed
 //
-// Controls are numbered from 1 in the order they are made (0 is none); a
-// form is one too. A form is a box of its client size, hidden until shown;
+// Controls are numbered by the program, from 1 in the order it makes them
+// (0 is none); a form is one too, and so is an error box. A form is a box of
+// its client size, hidden until shown;
 // its controls sit at their bounds in CSS pixels, each made later lying
 // above those made before, and the form is scaled down as a whole (never
 // laid out anew) where the viewport is narrower. Every text is set as text
@@ -21,16 +22,14 @@ export const ControlClass = Object.freeze({ Label: 1, Edit: 2, Memo: 3, Button: 
 
 export const DomEvent = Object.freeze({
   Click: 1,            // a button pressed: mouse, touch, keyboard or click()
-  Input: 2,            // the text of an entry or memo changed by the user
   BoxClosed: 3,        // an error box closed (its number is the control's)
   LanguageChanged: 4,  // the browser's language changed (control 0)
-  CloseRequested: 5,   // the page is being left or closed (each shown form)
 });
 
 // Font styles, as bits.
 export const FontStyle = Object.freeze({ Bold: 1, Italic: 2, Underline: 4, StrikeOut: 8 });
 
-// The user's input that long work holds back (holdInput).
+// The user's input that a running command holds back (holdInput).
 const InputEvents = ['pointerdown', 'pointerup', 'mousedown', 'mouseup', 'click', 'dblclick', 'auxclick',
                      'keydown', 'keypress', 'keyup', 'beforeinput', 'paste', 'cut', 'drop', 'touchstart',
                      'touchend', 'contextmenu'];
@@ -52,11 +51,6 @@ export class TDom {
     const view = this.document.defaultView;
     view.addEventListener('resize', () => this.fitForms());
     view.addEventListener('languagechange', () => this.onEvent(0, DomEvent.LanguageChanged));
-    view.addEventListener('pagehide', () => {
-      for (const { number, frame } of this.forms)
-        if (!frame.hidden)
-          this.onEvent(number, DomEvent.CloseRequested);
-    });
     const hold = (event) => {
       if (this.held) {
         event.preventDefault();
@@ -67,8 +61,8 @@ export class TDom {
       root.addEventListener(type, hold, { capture: true });
   }
 
-  // A form, hidden, of no size yet; returns its number.
-  createForm() {
+  // Form number, hidden, of no size yet.
+  createForm(number) {
     const frame = this.document.createElement('div');
     frame.className = 'bread-frame';
     frame.hidden = true;
@@ -76,9 +70,8 @@ export class TDom {
     form.className = 'bread-form';
     frame.append(form);
     this.root.append(frame);
-    const number = this.add(form);
+    this.add(form, number);
     this.forms.push({ number, frame, form, width: 0, height: 0 });
-    return number;
   }
 
   showForm(form, visible) {
@@ -86,9 +79,9 @@ export class TDom {
     this.fitForms();
   }
 
-  // A control of the given class on a form, at no place yet (setBounds);
-  // returns its number.
-  createControl(form, controlClass) {
+  // Control number, of the given class, on a form, at no place yet
+  // (setBounds).
+  createControl(number, form, controlClass) {
     const parent = this.element(form);
     let element;
     switch (controlClass) {
@@ -118,15 +111,12 @@ export class TDom {
       element.setAttribute('autocapitalize', 'off');
       element.setAttribute('autocorrect', 'off');
     }
-    const number = this.add(element);
+    this.add(element, number);
     element.style.zIndex = String(number);
     element.tabIndex = -1;  // no tab stop until setTabOrder gives one
     if (element.localName === 'button')
       element.addEventListener('click', () => this.onEvent(number, DomEvent.Click));
-    else if (element.localName !== 'label')
-      element.addEventListener('input', () => this.onEvent(number, DomEvent.Input));
     parent.append(element);
-    return number;
   }
 
   // A control's place on its form; a form's client size.
@@ -250,6 +240,8 @@ export class TDom {
       element.value = text;
     else
       element.textContent = text;
+    if (element.breadCaption)
+      this.nameByCaption(element);
   }
 
   text(control) {
@@ -296,18 +288,32 @@ export class TDom {
   setLabelFor(label, control) {
     const labelElement = this.element(label);
     const before = labelElement.breadLabelled;
-    if (before && before.getAttribute('aria-labelledby') === labelElement.id)
+    if (before && before.breadCaption === labelElement) {
+      before.breadCaption = null;
       before.removeAttribute('aria-labelledby');
+    }
     labelElement.removeAttribute('for');
     labelElement.breadLabelled = null;
     if (!control)
       return;
     const element = this.element(control);
-    if (this.isEntry(element))
+    if (this.isEntry(element)) {
       labelElement.htmlFor = element.id;
-    else
-      element.setAttribute('aria-labelledby', labelElement.id);
+    } else {
+      element.breadCaption = labelElement;
+      this.nameByCaption(element);
+    }
     labelElement.breadLabelled = element;
+  }
+
+  // A control captioned by a label is named by it; but a label is named by
+  // what it shows (a result label by its number) and by its caption only
+  // while it shows nothing.
+  nameByCaption(element) {
+    if (element.localName === 'label' && element.textContent !== '')
+      element.removeAttribute('aria-labelledby');
+    else
+      element.setAttribute('aria-labelledby', element.breadCaption.id);
   }
 
   // The control's place in the tab order, from 0; a negative order takes it
@@ -327,15 +333,15 @@ export class TDom {
     return index > 0 ? index : 0;
   }
 
-  // A modal error box: the title, the error icon, the text and one OK. The
-  // focus moves into it and comes back where it was when it closes; Escape,
-  // Enter and OK close it. Returns its number, which BoxClosed carries.
-  showErrorBox(title, text) {
+  // Box number, a modal error box: the title, the error icon, the text and
+  // one OK. The focus moves into it and comes back where it was when it
+  // closes; Escape, Enter and OK close it, and BoxClosed carries its number.
+  showErrorBox(number, title, text) {
     const dialog = this.document.createElement('dialog');
     dialog.className = 'bread-box';
     dialog.setAttribute('role', 'alertdialog');
     dialog.setAttribute('aria-modal', 'true');
-    const number = this.add(dialog);
+    this.add(dialog, number);
     const heading = this.document.createElement('h2');
     heading.id = `${dialog.id}-title`;
     heading.textContent = title;
@@ -378,7 +384,11 @@ export class TDom {
     this.document.body.append(dialog);
     dialog.showModal();
     ok.focus();
-    return number;
+  }
+
+  // True while an error box is up.
+  boxShown() {
+    return this.boxes.size > 0;
   }
 
   closeBox(number) {
@@ -396,8 +406,8 @@ export class TDom {
   }
 
   // While held, the user's mouse, touch and keyboard input to the forms is
-  // dropped, and so is a script's click() of their buttons (long work; the
-  // error box, outside the forms, still takes its own).
+  // dropped, and so is a script's click() of their buttons (a command runs;
+  // the error box, outside the forms, still takes its own).
   holdInput(held) {
     this.held = Boolean(held);
   }
@@ -411,6 +421,28 @@ export class TDom {
       else
         form.removeAttribute('aria-busy');
     }
+  }
+
+  // What the program reads of the user's: every entry's and memo's text,
+  // and every memo's line tops, as [number, value] pairs.
+  texts() {
+    const texts = [];
+    this.elements.forEach((element, number) => {
+      if (element && this.isEntry(element))
+        texts.push([number, element.value]);
+    });
+    return texts;
+  }
+
+  lineTops() {
+    const tops = [];
+    this.elements.forEach((element, number) => {
+      if (element && element.localName === 'textarea') {
+        const lines = element.value.split('\n').length;
+        tops.push([number, Array.from({ length: lines }, (_, line) => this.lineTop(number, line))]);
+      }
+    });
+    return tops;
   }
 
   // The decimal separator of the browser's language: the first of the
@@ -439,11 +471,11 @@ export class TDom {
 
   // -------------------------------------------------------------------------
 
-  add(element) {
-    const number = this.elements.length;
-    this.elements.push(element);
+  add(element, number) {
+    if (!Number.isInteger(number) || number < 1 || this.elements[number])
+      throw new RangeError(`control ${number} cannot be made`);
+    this.elements[number] = element;
     element.id = `${this.prefix}-${number}`;
-    return number;
   }
 
   element(number) {

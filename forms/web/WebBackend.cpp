@@ -2,6 +2,7 @@
 
 #include "forms/Controls.h"
 #include "forms/Forms.h"
+#include "forms/Gate.h"
 #include "numbers/DecimalSeparator.h"
 #include "web/Dom.h"
 
@@ -184,9 +185,6 @@ public:
   }
   bool Visible() const override { return Shown; }
 
-  // The page is being left: whatever runs is asked to stop.
-  void PageLeft() { Form.CloseRequested(); }
-
 private:
   TForm& Form;
   const int Number;
@@ -285,16 +283,13 @@ std::unique_ptr<TButtonPeer> TWebBackend::CreatePeer(TButton& Control, TFormPeer
   return std::make_unique<TWebButtonPeer>(FormNumber(Form), Control);
 }
 
-void TWebBackend::HoldInput(bool Held) { BreadDomHoldInput(Held ? 1 : 0); }
-void TWebBackend::ShowBusy(bool Busy) { BreadDomSetBusy(Busy ? 1 : 0); }
-
 TBackend& WindowBackend()
 {
   static TWebBackend Backend;
   return Backend;
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE void BreadDomEvent(int Control, int Event)
+extern "C" EMSCRIPTEN_KEEPALIVE int BreadDomEvent(int Control, int Event)
 {
   auto& Backend = static_cast<TWebBackend&>(WindowBackend());
   switch (Event) {
@@ -308,11 +303,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void BreadDomEvent(int Control, int Event)
   case BreadDomLanguageChanged:
     Backend.LanguageChanged();
     break;
-  case BreadDomCloseRequested:
-    if (const auto Found = Forms().find(Control); Found != Forms().end())
-      Found->second->PageLeft();
-    break;
   default:
-    break;  // typing: the entries' texts are asked for when needed
+    break;
   }
+  return CommandGate().Shut() ? 1 : 0;
 }

@@ -4,18 +4,23 @@
 // the DOM work), so each peer method is one call.
 //
 //   TWebBackend   start (the browser's decimal separator, read again on
-//   │             languagechange), no loop of its own (the browser's is the
+//   │             languagechange), no loop of its own (the worker's is the
 //   │             program's), the layouts from the program's files
 //   │             (/forms/<class>.ui, embedded at link time), the error box
-//   │             that closes later, busy and held input
+//   │             that closes later
 //   ├─ TWebFormPeer                         a form element
 //   └─ TWebLabelPeer, TWebEditPeer, TWebMemoPeer, TWebButtonPeer
 //                                           label, input, textarea, button
 //
-// The page's events come back through BreadDomEvent, which hands a click to
-// its TButton, a closed box to its Closed, the page's leaving to each form.
-// Long work runs in place for now (CanPumpEvents stays false): the page's
-// thread cannot wait for a worker.
+// The program runs in a Web Worker of its own, never on the page's thread
+// (web/window-worker.js). The page's events come back through
+// BreadDomEvent, which hands a click to its TButton, a closed box to its
+// Closed, and answers whether the command gate is still shut. Long work runs
+// in place (CanPumpEvents stays false): on the worker, which the page does
+// not wait for; the search spreads over the cores from there where the
+// build has threads. The page itself holds the user's input from a press
+// until the program is free again, shows busy meanwhile, and ends the
+// worker when it is left (web/page.js).
 
 #include "forms/Backend.h"
 
@@ -43,9 +48,6 @@ public:
   std::unique_ptr<TEditPeer> CreatePeer(TEdit& Control, TFormPeer& Form) override;
   std::unique_ptr<TMemoPeer> CreatePeer(TMemo& Control, TFormPeer& Form) override;
   std::unique_ptr<TButtonPeer> CreatePeer(TButton& Control, TFormPeer& Form) override;
-
-  void HoldInput(bool Held) override;
-  void ShowBusy(bool Busy) override;
 
   // What BreadDomEvent hands on.
   void BoxClosed(int Box);
