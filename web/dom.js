@@ -50,6 +50,9 @@ export class TDom {
     this.onEvent = () => {};
     const view = this.document.defaultView;
     view.addEventListener('resize', () => this.fitForms());
+    // A scroll bar that comes or goes narrows or widens the page without a
+    // resize of the viewport.
+    new view.ResizeObserver(() => this.fitForms()).observe(root);
     view.addEventListener('languagechange', () => this.onEvent(0, DomEvent.LanguageChanged));
     const hold = (event) => {
       if (this.held) {
@@ -381,6 +384,8 @@ export class TDom {
         ok.focus();
       }
     });
+    // A click beside the box focuses the box itself: OK keeps the focus.
+    dialog.addEventListener('focus', () => ok.focus());
     this.document.body.append(dialog);
     dialog.showModal();
     ok.focus();

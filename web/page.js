@@ -97,6 +97,8 @@ class TProgram {
         this.dom.setBusy(false);  // its box is up: no longer busy, still holding
       else
         this.hold(false);
+      // What the page's tests wait for: the program has handled an event.
+      document.dispatchEvent(new CustomEvent('bread-settled', { detail: { busy: data.settled.busy } }));
     }
     if (data.started)
       this.resolveStarted();

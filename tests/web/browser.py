@@ -192,6 +192,13 @@ class Chromium:
             if seen is not None:
                 seen.append(event)
 
+    def next_event(self, session="", timeout=TIMEOUT):
+        """The session's next event, whatever it is."""
+        try:
+            return self._events(session).get(timeout=timeout)
+        except queue.Empty:
+            raise BrowserError(f"no event in {timeout} s") from None
+
     def drain(self, session=""):
         """The events that came and were not waited for."""
         events = self._events(session)
@@ -302,25 +309,35 @@ class Page:
         with open(path, "wb") as file:
             file.write(base64.b64decode(data))
 
-    def center(self, selector):
-        box = self.evaluate(f"""(() => {{
-            const r = document.querySelector({json.dumps(selector)}).getBoundingClientRect();
+    def center_of(self, element):
+        """The middle of the element an expression gives, scrolled into view
+        first, in the viewport's CSS pixels."""
+        return self.evaluate(f"""(() => {{
+            const element = {element};
+            element.scrollIntoView({{ block: 'nearest', inline: 'nearest' }});
+            const r = element.getBoundingClientRect();
             return [r.left + r.width / 2, r.top + r.height / 2];
         }})()""")
-        return box
 
-    def click(self, selector):
+    def center(self, selector):
+        return self.center_of(f"document.querySelector({json.dumps(selector)})")
+
+    def click_at(self, x, y):
         """A click with the mouse, as a user gives it."""
-        x, y = self.center(selector)
         for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
             self.send("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",
                                                    "buttons": 1 if kind == "mousePressed" else 0, "clickCount": 1})
 
-    def tap(self, selector):
-        """A touch on the element's middle."""
-        x, y = self.center(selector)
+    def click(self, selector):
+        self.click_at(*self.center(selector))
+
+    def tap_at(self, x, y):
+        """A touch, as a finger gives it."""
         self.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
         self.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+    def tap(self, selector):
+        self.tap_at(*self.center(selector))
 
     def type_text(self, text):
         self.send("Input.insertText", {"text": text})
