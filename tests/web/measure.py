@@ -13,7 +13,11 @@
 3. The kernel's totals (BENCH: the page of tests/bench/KernelScan.cpp) on one
    thread and on every core the browser reports, and the same program built
    for this machine (BIN, bench_kernel_scan of a portable build) on as many;
-   --full adds the scan of all 2^31 plans."""
+   --full adds the scan of all 2^31 plans.
+4. The level tasks of bench_solve (the same page, tests/bench/LevelTasks.cpp)
+   on every core, N a set (--count, 3000 by default), and the same program
+   built for this machine (bench_level_tasks beside BIN): the share of tasks
+   answered in under a millisecond and the times."""
 
 import argparse
 import gzip
@@ -102,10 +106,10 @@ def load_times(site, loads):
           f"(the page's runs: {', '.join(f'{t:.0f}' for t in page)})")
 
 
-def kernel_in_page(bench, arguments):
+def kernel_in_page(bench, arguments, program="program"):
     with Server(bench) as server, Chromium() as browser:
         page = browser.new_page()
-        page.open(server.address + "?args=" + ",".join(arguments))
+        page.open(server.address + f"?program={program}&args=" + ",".join(arguments))
         outcome = page.evaluate("""new Promise((resolve) => {
             const root = document.documentElement;
             const done = () => resolve({ status: Number(root.dataset.done),
@@ -146,6 +150,34 @@ def kernel(bench, native, full):
         print(line)
 
 
+def levels(bench, native, count):
+    arguments = ["--count", str(count)]
+    cores, in_page = kernel_in_page(bench, arguments, "levels")
+    native_levels = os.path.join(os.path.dirname(native), "bench_level_tasks") if native else None
+    on_machine = {}
+    if native_levels and os.path.exists(native_levels):
+        run = subprocess.run([native_levels, *arguments], stdout=subprocess.PIPE, text=True, check=True)
+        on_machine = {row["set"]: row for row in (json.loads(line) for line in run.stdout.splitlines()
+                                                  if line.startswith("{"))}
+    print(f"levels: set, tasks, threads, page: under 1 ms %, p50, p90, p99, max ms; machine: the same; "
+          f"under 1 ms page/machine, same answers ({cores} cores)")
+    for row in in_page:
+        line = "levels:   %-12s %5d %3d   %6.2f %8.3f %8.3f %9.3f %9.3f" % (
+            row["set"], row["tasks"], row["threads"], row["under_1ms_percent"], row["p50_ms"], row["p90_ms"],
+            row["p99_ms"], row["max_ms"])
+        other = on_machine.get(row["set"])
+        if other:
+            same = other["digest"] == row["digest"] and other["plans"] == row["plans"]
+            line += "   %6.2f %8.3f %8.3f %9.3f %9.3f   %5.2fx   %s" % (
+                other["under_1ms_percent"], other["p50_ms"], other["p90_ms"], other["p99_ms"], other["max_ms"],
+                (row["under_1ms_percent"] / other["under_1ms_percent"]) if other["under_1ms_percent"] else 0,
+                "yes" if same else "NO")
+            if not same:
+                print(line)
+                raise SystemExit(f"measure: the page and this machine answered the {row['set']} tasks otherwise")
+        print(line)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--site", required=True)
@@ -153,11 +185,13 @@ def main():
     parser.add_argument("--native")
     parser.add_argument("--full", action="store_true")
     parser.add_argument("--loads", type=int, default=5)
+    parser.add_argument("--count", type=int, default=3000, help="level tasks a set")
     options = parser.parse_args()
     totals = sizes(options.site)
     load_times(options.site, options.loads)
-    kernel(options.bench, options.native if options.native and os.path.exists(options.native) else None,
-           options.full)
+    native = options.native if options.native and os.path.exists(options.native) else None
+    kernel(options.bench, native, options.full)
+    levels(options.bench, native, options.count)
     if totals[1] >= LIMIT:
         raise SystemExit(f"measure: the page is {totals[1]} bytes with gzip -6, more than {LIMIT}")
     print(f"measure: the page is {totals[1]} bytes with gzip -6 (at most {LIMIT})")
