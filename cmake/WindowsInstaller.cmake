@@ -11,6 +11,13 @@ set(BREAD_MSI_DESCRIPTION "Школьная задача о перевозке �
 set(BREAD_MSI_DOWNGRADE "Уже установлена более новая версия программы «${BREAD_MSI_NAME}».")
 # A placeholder like the Debian package's maintainer (cmake/Package.cmake).
 set(BREAD_MSI_PUBLISHER "Bread transport maintainers")
+# The package's one language, Russian, as the product, its summary and its
+# texts have it; 1251 is the code page Windows Installer stores Russian in.
+set(BREAD_MSI_LANGUAGE 1049)
+set(BREAD_MSI_CODEPAGE 1251)
+# The same for every version: it is how Windows knows a newer package
+# replaces an older one.
+set(BREAD_MSI_UPGRADE_CODE 39B1824C-A7A4-4434-B0CC-733D88749AE8)
 
 set(BREAD_MSI ${PROJECT_BINARY_DIR}/bread-transport-${PROJECT_VERSION}-x64.msi)
 set(BreadMsiSource ${PROJECT_SOURCE_DIR}/resources/msi/bread-transport.wxs)
@@ -23,6 +30,7 @@ set(BreadMsiMaker [[
 set(WIXL "@BREAD_WIXL@")
 set(MSIBUILD "@BREAD_MSIBUILD@")
 set(STRIP "@CMAKE_STRIP@")
+set(PYTHON "@Python3_EXECUTABLE@")
 set(SOURCE "@BreadMsiSource@")
 set(EXE "$<TARGET_FILE:bread-transport>")
 set(ICON "@PROJECT_BINARY_DIR@/resources/MAINICON.ico")
@@ -31,6 +39,9 @@ set(NAME "@BREAD_MSI_NAME@")
 set(DESCRIPTION "@BREAD_MSI_DESCRIPTION@")
 set(DOWNGRADE "@BREAD_MSI_DOWNGRADE@")
 set(PUBLISHER "@BREAD_MSI_PUBLISHER@")
+set(LANGUAGE "@BREAD_MSI_LANGUAGE@")
+set(CODEPAGE "@BREAD_MSI_CODEPAGE@")
+set(UPGRADE_CODE "@BREAD_MSI_UPGRADE_CODE@")
 include("@PROJECT_SOURCE_DIR@/cmake/MakeMsi.cmake")
 ]])
 string(CONFIGURE "${BreadMsiMaker}" BreadMsiMaker @ONLY)
@@ -39,6 +50,7 @@ file(GENERATE OUTPUT ${BREAD_MSI_MAKER} CONTENT "${BreadMsiMaker}")
 add_custom_command(OUTPUT ${BREAD_MSI}
   COMMAND ${CMAKE_COMMAND} -DVERSION=${PROJECT_VERSION} -DSTAGE=${PROJECT_BINARY_DIR}/msi -DOUTPUT=${BREAD_MSI}
           -P ${BREAD_MSI_MAKER}
-  DEPENDS bread-transport bread_icon ${BreadMsiSource} ${PROJECT_SOURCE_DIR}/cmake/MakeMsi.cmake ${BREAD_MSI_MAKER}
+  DEPENDS bread-transport bread_icon ${BreadMsiSource} ${PROJECT_SOURCE_DIR}/cmake/MakeMsi.cmake
+          ${PROJECT_SOURCE_DIR}/cmake/pe_file_version.py ${BREAD_MSI_MAKER}
   VERBATIM)
 add_custom_target(bread-transport-msi ALL DEPENDS ${BREAD_MSI})

@@ -33,7 +33,8 @@
 // The backends, each only its toolkit's code, each defining WindowBackend():
 //
 //   forms/qt/      Qt 6 Widgets (Linux): QtBackend, QtPeers, QtFonts
-//   forms/win32/   the Win32 API (Windows)
+//   forms/win32/   the Win32 API (Windows): Win32Backend, Win32Peers,
+//                  Win32Fonts, Win32Accessibility, Win32Text
 //
 // To add a control class (TCheckBox, say):
 //   forms/Controls.h, .cpp   the class (state, LoadLayout, CreatePeer) and its
@@ -43,7 +44,8 @@
 //   forms/Backend.h, .cpp    its peer interface and CreatePeer overload (the
 //                            default refuses)
 //   each backend             its peer and its CreatePeer (forms/qt/QtPeers.h,
-//                            QtBackend.h, .cpp; forms/win32/ likewise)
+//                            QtBackend.h, .cpp; forms/win32/Win32Peers.h,
+//                            Win32Backend.h, .cpp)
 //
 // To add a backend: a folder forms/<toolkit>/ with a TBackend (forms/Backend.h
 // says what each entry must do), its peers and WindowBackend(); its CMake

@@ -18,6 +18,8 @@ namespace {
 
 std::string HelpText()
 {
+  // The manual is named only where the program comes with one (the Debian
+  // package): on Windows there is no man.
   if (RussianMessages())
     return "Использование: bread-transport [--help | --version]\n"
            "Открывает окно школьной задачи о перевозке хлеба: два склада, две школы\n"
@@ -26,7 +28,11 @@ std::string HelpText()
            "  --help     показать эту справку и выйти\n"
            "  --version  показать версию и выйти\n"
            "\n"
-           "Другие аргументы не учитываются. Подробнее: man bread-transport\n";
+#ifdef BREAD_MANUAL_PAGE
+           "Другие аргументы не учитываются. Подробнее: man " BREAD_MANUAL_PAGE "\n";
+#else
+           "Другие аргументы не учитываются.\n";
+#endif
   return "Usage: bread-transport [--help | --version]\n"
          "Opens the window of a school exercise in planning bread deliveries: two\n"
          "warehouses, two schools and the cheapest plan between them.\n"
@@ -34,7 +40,11 @@ std::string HelpText()
          "  --help     show this help and exit\n"
          "  --version  show the version and exit\n"
          "\n"
-         "Any other argument is ignored. More: man bread-transport\n";
+#ifdef BREAD_MANUAL_PAGE
+         "Any other argument is ignored. More: man " BREAD_MANUAL_PAGE "\n";
+#else
+         "Any other argument is ignored.\n";
+#endif
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 // on standard output before any window system is asked for:
 //   --version  "bread-transport <version> (<arithmetic>)", the arithmetic
 //              that the totals run in: "x87" or "portable arithmetic"
-//   --help     what the program is, and these two options
+//   --help     what the program is, these two options, and the manual page
+//              where there is one (not on Windows)
 // Any other argument is ignored, and the window opens as without one.
 
 #include <optional>

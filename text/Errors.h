@@ -84,9 +84,11 @@ public:
 //   ""                         -> ""
 // A message longer than DisplayedMessageLength code points (a pasted text of
 // a megabyte quoted in it, say) is shown by its first DisplayedMessageHead
-// and last DisplayedMessageTail code points with "…" between them: a box
+// and last DisplayedMessageTail code points with " … " between them: a box
 // laying out the whole of it would freeze the window for seconds, and no one
-// reads it. The full stop still follows the message's real last character.
+// reads it. The mark has a space either side, so that however a box breaks
+// the lines it stands whole on one of them and is seen. The full stop still
+// follows the message's real last character.
 //
 // Nothing in a message can hide, disguise or turn around the rest of it (see
 // text/Unicode.h for the classes of characters):
@@ -95,9 +97,12 @@ public:
 //   ignorables, every space but U+0020, the braille blank) is shown as its
 //   code, "<U+" four to six upper-case hex digits ">": a zero-width space as
 //   "<U+200B>", NUL as "<U+0000>", a no-break space as "<U+00A0>";
-// - so is a combining mark (IsCombiningMark) where it would be drawn onto a
-//   character that is not the text's own: at the start of the message or of
-//   its quoted text, or after an escape;
+// - so is a combining mark (IsCombiningMark) unless it is drawn onto a
+//   letter of the text's own (IsLetter, or a mark shown on one): after a
+//   digit, a sign, a separator, a space or any other character that is no
+//   letter, at the start of the message or of its quoted text, or after an
+//   escape. On a digit a mark may draw as a speck or not at all, and "1"
+//   with an acute would pass for a plain "1";
 // - the user's text that an error quotes (Exception::Quoted) is put between
 //   the isolation marks U+2068 (first strong isolate) and U+2069 (pop
 //   directional isolate) when it holds a character that can reorder text
@@ -106,8 +111,10 @@ public:
 //   words around it. A text without such characters gets no marks: they
 //   would change nothing on screen, but the message's text itself (copied
 //   from the box, read by a screen reader) would no longer be what it was.
-// The head and the tail are cut between whole characters, escapes and marks;
-// an isolation that the cut divides is closed before "…" and opened after it.
+// The head and the tail are cut between whole characters and escapes, never
+// between a letter and the marks shown on it (a letter left without its
+// marks would be another letter: both are left out); an isolation that the
+// cut divides is closed before " … " and opened after it.
 // Exception::Message() keeps the text as it was typed.
 // Examples, what ErrorDisplayText(EConvertError::InvalidInteger(Text)) shows
 // for Text (both as C++ literals; \u2068 and \u2069 are the isolation marks):
@@ -120,6 +127,7 @@ public:
 //   "\u202E12"     -> "'\u2068<U+202E>12\u2069' is not a valid integer value."
 //   "\u05D0\u05D1" -> "'\u2068\u05D0\u05D1\u2069' is not a valid integer value."
 //   "\u03015"      -> "'<U+0301>5' is not a valid integer value."
+//   "1\u0301"      -> "'1<U+0301>' is not a valid integer value."
 //   "\u0438\u0306" -> "'\u0438\u0306' is not a valid integer value."
 inline constexpr std::size_t DisplayedMessageLength = 300;
 inline constexpr std::size_t DisplayedMessageHead = 200;

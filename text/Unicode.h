@@ -1,7 +1,8 @@
 #pragma once
 // What the error display must know of a character to show a text honestly:
-// whether it shows at all, whether it draws onto the character before it, and
-// whether it can turn text around. Code points, not UTF-8.
+// whether it shows at all, whether it draws onto the character before it and
+// what that character may be, and whether it can turn text around. Code
+// points, not UTF-8.
 
 // Controls (Cc), format characters (Cf), the line and paragraph separators
 // (Zl, Zp) and the other default-ignorable code points (variation selectors,
@@ -19,6 +20,14 @@ bool IsInvisibleOrControl(char32_t Code) noexcept;
 // character before them.
 //   U+0301 (combining acute), U+0483 (Cyrillic titlo) -> true   'a', '\'' -> false
 bool IsCombiningMark(char32_t Code) noexcept;
+
+// Letters (general category L: Lu, Ll, Lt, Lm, Lo) of every script: what a
+// combining mark is meant to be drawn onto. A mark on anything else (a digit,
+// a sign, a space, punctuation) may not show at all, or show as a speck the
+// eye takes for dust.
+//   'a', 'x', U+0436 'ж', U+05D0 (Hebrew alef), U+4E00 -> true
+//   '5', '+', '.', ',', ' ', '\'', U+0301, U+0661 (Arabic-Indic one) -> false
+bool IsLetter(char32_t Code) noexcept;
 
 // Characters that can change the order in which the text around them is
 // drawn: right-to-left letters (every code point of the blocks of the

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Makes the face the Win32 backend carries for the layouts' "MS Sans Serif"
-(forms/win32/Fonts.h) out of the face the Qt build carries (PT Sans):
+(forms/win32/Win32Fonts.h) out of the face the Qt build carries (PT Sans):
 
   form_face.py SOURCE.ttf OUTPUT.ttf FAMILY WIN_ASCENT WIN_DESCENT WIDTH
 

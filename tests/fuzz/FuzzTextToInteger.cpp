@@ -56,14 +56,16 @@ std::optional<std::int32_t> PlainReading(std::string_view Text)
 
 // What the box shows draws every character it holds: no control or invisible
 // character is left but the isolation marks, and those come in pairs, each
-// closed before the text ends.
+// closed before the text ends; a combining mark is left only on a letter.
 void CheckDisplayText(std::string_view Shown, std::string_view Text)
 {
   int Depth = 0;
+  bool OntoLetter = false;
   while (!Shown.empty()) {
     const TUtf8Character Character = FirstUtf8Character(Shown);
     if (Character.Length == 0) {
       Shown.remove_prefix(1);
+      OntoLetter = false;
       continue;
     }
     if (Character.WellFormed) {
@@ -73,7 +75,10 @@ void CheckDisplayText(std::string_view Shown, std::string_view Text)
         Fail("an isolation closed that was not opened", Text);
       else if (Character.Code != U'\u2069' && IsInvisibleOrControl(Character.Code))
         Fail("an invisible character shown as it is", Text);
+      if (IsCombiningMark(Character.Code) && !OntoLetter)
+        Fail("a combining mark shown on what is no letter", Text);
     }
+    OntoLetter = Character.WellFormed && (IsLetter(Character.Code) || (OntoLetter && IsCombiningMark(Character.Code)));
     Shown.remove_prefix(Character.Length);
   }
   if (Depth != 0)

@@ -63,7 +63,33 @@ TEST(ErrorDisplayText, MegabyteTextInMessageIsShownByHeadAndTail)
   // of the message, which still say what is wrong.
   const std::string Tail = Message.substr(Message.size() - DisplayedMessageTail);
   EXPECT_EQ(Tail, "777777777777777777777777777777' is not a valid integer value");
-  EXPECT_EQ(Shown, "'" + std::string(199, '7') + "\xE2\x80\xA6" + Tail + ".");
+  EXPECT_EQ(Shown, "'" + std::string(199, '7') + " \xE2\x80\xA6 " + Tail + ".");
+}
+
+// A box breaks its lines at spaces; a word too long for a line runs past its
+// edge or is broken anywhere. The mark must be a word of its own to be seen
+// wherever the lines break.
+TEST(ErrorDisplayText, ShorteningMarkIsAWordOfItsOwn)
+{
+  const struct {
+    const char* Name;
+    std::string Text;
+  } Cases[] = {
+      {"ten megabytes of digits", std::string(10 << 20, '7')},
+      {"digits after an override", "\u202E" + std::string(1000, '1')},
+      {"Cyrillic letters", [] { std::string Text; for (int I = 0; I < 400; ++I) Text += "ж"; return Text; }()},
+      {"words", [] { std::string Text; for (int I = 0; I < 200; ++I) Text += "12 "; return Text; }()},
+  };
+  const std::string Mark = "\u2026";
+  for (const auto& Case : Cases) {
+    const std::string Shown = ErrorDisplayText(EConvertError::InvalidInteger(Case.Text));
+    const std::size_t At = Shown.find(Mark);
+    ASSERT_NE(At, std::string::npos) << Case.Name;
+    EXPECT_EQ(Shown.find(Mark, At + 1), std::string::npos) << Case.Name;
+    // Spaces either side, outside any isolation: nothing that draws sticks to it.
+    EXPECT_EQ(Shown.substr(At - 1, 1), " ") << Case.Name;
+    EXPECT_EQ(Shown.substr(At + Mark.size(), 1), " ") << Case.Name;
+  }
 }
 
 TEST(ErrorDisplayText, ElidesOnlyPastLimitAndAtCharacterBoundaries)
@@ -79,7 +105,7 @@ TEST(ErrorDisplayText, ElidesOnlyPastLimitAndAtCharacterBoundaries)
   std::string Expected;
   for (std::size_t I = 0; I < DisplayedMessageHead; ++I)
     Expected += "ж";
-  Expected += "\xE2\x80\xA6";
+  Expected += " \xE2\x80\xA6 ";
   for (std::size_t I = 0; I < DisplayedMessageTail; ++I)
     Expected += "ж";
   EXPECT_EQ(Shown, Expected + ".");
@@ -140,7 +166,7 @@ TEST(ErrorDisplayText, NothingTypedCanHideOrTurnTheMessage)
       {"tag letter, five digits",    "7\U000E0041",              "7<U+E0041>"},
       {"combining mark at the start", "\u03015",                 "<U+0301>5"},
       {"combining mark after escape", "\u200B\u0301",            "<U+200B><U+0301>"},
-      {"combining mark on a digit",  "5\u0301",                  "5\u0301"},
+      {"combining mark on a digit",  "5\u0301",                  "5<U+0301>"},
       {"broken UTF-8 passed on",     "5\xD0",                    "5\xD0"},
   };
   for (const TQuotedCase& Case : Cases) {
@@ -152,6 +178,46 @@ TEST(ErrorDisplayText, NothingTypedCanHideOrTurnTheMessage)
               "'" + Case.Shown + "' is not a valid floating point value.")
         << Case.Name;
   }
+}
+
+// A combining mark is drawn as itself only onto a letter; on anything a
+// number is made of it may draw as a speck, or nothing, and the box would
+// seem to quote a plain number.
+TEST(ErrorDisplayText, CombiningMarkShowsOnlyOnALetter)
+{
+  const TQuotedCase Cases[] = {
+      // not a letter: escaped
+      {"acute on a digit",              "1\u0301",           "1<U+0301>"},
+      {"on the last of several digits", "120\u0301",         "120<U+0301>"},
+      {"dot above on a minus sign",     "-\u03075",          "-<U+0307>5"},
+      {"on a plus sign",                "+\u03315",          "+<U+0331>5"},
+      {"on a full stop",                "1.\u03235",         "1.<U+0323>5"},
+      {"on a comma",                    "1,\u03235",         "1,<U+0323>5"},
+      {"on a plain space",              "5 \u0301",          "5 <U+0301>"},
+      {"on the dollar of a prefix",     "$\u0338A",          "$<U+0338>A"},
+      {"on an apostrophe",              "5'\u0301",          "5'<U+0301>"},
+      {"enclosing keycap on a digit",   "1\u20E3",           "1<U+20E3>"},
+      {"two marks on a digit",          "7\u0301\u0300",     "7<U+0301><U+0300>"},
+      {"on a Roman numeral (Nl)",       "\u2160\u0301",      "\u2160<U+0301>"},
+      {"on broken UTF-8",               "5\xD0\u0301",        "5\xD0<U+0301>"},
+      {"on an Arabic-Indic digit",      "\u0661\u0651",      "\u2068\u0661<U+0651>\u2069"},
+      // a letter: shown as typed
+      {"acute on a Latin e",            "1e\u03015",         "1e\u03015"},
+      {"on the x of a prefix",          "x\u0301A",          "x\u0301A"},
+      {"й as и and a breve",            "\u0438\u0306",      "\u0438\u0306"},
+      {"two marks on a Cyrillic letter", "\u0435\u0308\u0301", "\u0435\u0308\u0301"},
+      {"Hebrew letter and its point",   "\u05D1\u05BC",      "\u2068\u05D1\u05BC\u2069"},
+      {"Devanagari letter and vowel sign", "\u0915\u093F",   "\u0915\u093F"},
+      {"letter, digit, mark",           "a1\u0301",          "a1<U+0301>"},
+  };
+  for (const TQuotedCase& Case : Cases) {
+    EXPECT_EQ(ErrorDisplayText(EConvertError::InvalidInteger(Case.Text)), ShownInteger(Case.Shown)) << Case.Name;
+    EXPECT_EQ(ErrorDisplayText(EConvertError::InvalidFloat(Case.Text)),
+              "'" + Case.Shown + "' is not a valid floating point value.")
+        << Case.Name;
+  }
+  // The message's own text is held to the same rule.
+  EXPECT_EQ(ErrorDisplayText("Error 42\u0301"), "Error 42<U+0301>.");
 }
 
 TEST(ErrorDisplayText, MessageQuotingNothingIsEscapedButNotIsolated)
@@ -187,13 +253,24 @@ TEST(ErrorDisplayText, ElisionKeepsEscapesWholeAndIsolationsClosed)
   for (int I = 0; I < 3; ++I)
     Tail += "<U+200B>";
   EXPECT_EQ(ErrorDisplayText(EConvertError::InvalidInteger(Spaces)),
-            Head + "\u2026" + Tail + "' is not a valid integer value.");
+            Head + " \u2026 " + Tail + "' is not a valid integer value.");
 
   // An override and a megabyte of digits: the head's isolation is closed
   // before the ellipsis and the tail's opened after it.
   const std::string Shown = ErrorDisplayText(EConvertError::InvalidInteger("\u202E" + std::string(1 << 20, '7')));
-  EXPECT_EQ(Shown, "'\u2068<U+202E>" + std::string(190, '7') + "\u2069\u2026\u2068" + std::string(29, '7') +
+  EXPECT_EQ(Shown, "'\u2068<U+202E>" + std::string(190, '7') + "\u2069 \u2026 \u2068" + std::string(29, '7') +
                        "\u2069' is not a valid integer value.");
+}
+
+TEST(ErrorDisplayText, ElisionKeepsALetterWithItsMarks)
+{
+  const std::string Breve = "\u0438\u0306";  // й as и and a breve
+  // The head's last letter has a mark the head has no room for: both go.
+  EXPECT_EQ(ErrorDisplayText(EConvertError::InvalidInteger(std::string(198, 'a') + Breve + std::string(500, 'b'))),
+            "'" + std::string(198, 'a') + " \u2026 " + std::string(30, 'b') + "' is not a valid integer value.");
+  // The tail's first mark lost its letter to the cut: it goes too.
+  EXPECT_EQ(ErrorDisplayText(EConvertError::InvalidInteger(std::string(500, 'b') + Breve + std::string(29, 'c'))),
+            "'" + std::string(199, 'b') + " \u2026 " + std::string(29, 'c') + "' is not a valid integer value.");
 }
 
 // The examples in the comment of text/Errors.h, checked as written there.

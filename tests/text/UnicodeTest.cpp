@@ -40,6 +40,12 @@ private slots:
     QVERIFY2(Wrong.isEmpty(), qPrintable(Wrong));
   }
 
+  void LettersAreQtsLetters()
+  {
+    const QString Wrong = Failures([](char32_t Code) { return IsLetter(Code) == QChar::isLetter(Code); });
+    QVERIFY2(Wrong.isEmpty(), qPrintable(Wrong));
+  }
+
   void InvisibleAndControlCoverEveryControlFormatAndSeparator()
   {
     const auto Acting = [](char32_t Code) {

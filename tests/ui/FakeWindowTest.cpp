@@ -156,3 +156,17 @@ TEST_F(FakeWindowTest, ControlsAsTheTableNamesThem)
   FromButton.insert(FromButton.end(), Behaviour().TabOrder.begin(), Behaviour().TabOrder.end() - 1);
   EXPECT_EQ(Tabs, FromButton);
 }
+
+// The statement's seven lines fit in the memo as stored, at its pitch, with
+// as much room below the last line as the text has above the first (that
+// room takes the frame, and the descenders of a face whose cell is taller
+// than the pitch); and the memo ends above the first cost caption, moving
+// nothing else.
+TEST_F(FakeWindowTest, TheMemoHoldsItsSevenLinesAboveTheCostCaptions)
+{
+  const TMemo& Memo = *Form1->Memo1;
+  const int Lines = static_cast<int>(Memo.Lines().size());
+  EXPECT_EQ(Lines, 7);
+  EXPECT_GE(Memo.Bounds().Height, Memo.TextTop() + Lines * Memo.LinePitch() + Memo.TextTop());
+  EXPECT_LE(Memo.Bounds().Top + Memo.Bounds().Height, Form1->Label11->Bounds().Top);
+}

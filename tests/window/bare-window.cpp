@@ -5,7 +5,7 @@
 // the icon and our control classes add to a plain Qt start. What it builds
 // comes from the program's own layout, Unit1.ui, read with Qt's XML reader
 // (a resource of this program).
-#include "tests/support/StoredLayout.h"
+#include "tests/support/QtStoredLayout.h"
 
 #include <QApplication>
 #include <QFont>
@@ -27,7 +27,7 @@ QFont Face(int FontHeight)
   return Font;
 }
 
-void Add(QWidget* Form, const TStoredWidget& Stored)
+void Add(QWidget* Form, const TQtStoredWidget& Stored)
 {
   QWidget* Control = nullptr;
   if (Stored.Class == QLatin1String("TLabel")) {
@@ -58,7 +58,7 @@ void Add(QWidget* Form, const TStoredWidget& Stored)
 int main(int ArgumentCount, char* Arguments[])
 {
   QApplication App(ArgumentCount, Arguments);
-  const auto Layout = ReadStoredLayout(QStringLiteral(":/layout/Unit1.ui"));
+  const auto Layout = ReadQtStoredLayout(QStringLiteral(":/layout/Unit1.ui"));
   if (!Layout) {
     std::fprintf(stderr, "bare-window: the layout cannot be read\n");
     return 1;
@@ -70,7 +70,7 @@ int main(int ArgumentCount, char* Arguments[])
   // What the program's window spans when no window manager frames it, as in
   // the benchmark.
   Form.setGeometry(Layout->Form.Bounds);
-  for (const TStoredWidget& Control : Layout->Controls)
+  for (const TQtStoredWidget& Control : Layout->Controls)
     Add(&Form, Control);
 
   Form.show();

@@ -13,14 +13,14 @@ int main(int ArgumentCount, char** Arguments)
     std::fprintf(stderr, "usage: print-layout LAYOUT.ui\n");
     return 2;
   }
-  const auto Layout = ReadStoredLayout(QString::fromLocal8Bit(Arguments[1]));
+  const auto Layout = ReadStoredLayout(Arguments[1]);
   if (!Layout) {
     std::fprintf(stderr, "print-layout: cannot read %s\n", Arguments[1]);
     return 1;
   }
   const auto Print = [](const TStoredWidget& Widget) {
-    std::printf("%s %s %d %d %d %d %d\n", qPrintable(Widget.Name), qPrintable(Widget.Class), Widget.Bounds.x(),
-                Widget.Bounds.y(), Widget.Bounds.width(), Widget.Bounds.height(), Widget.Text.isEmpty() ? 0 : 1);
+    std::printf("%s %s %d %d %d %d %d\n", Widget.Name.c_str(), Widget.Class.c_str(), Widget.Bounds.Left,
+                Widget.Bounds.Top, Widget.Bounds.Width, Widget.Bounds.Height, Widget.Text.empty() ? 0 : 1);
   };
   Print(Layout->Form);
   for (const TStoredWidget& Control : Layout->Controls)

@@ -5,11 +5,16 @@
 
 #include "numbers/DecimalSeparator.h"
 #include "tests/support/FailingX87Check.h"
-#include "tests/support/StoredLayout.h"
+#include "tests/support/QtStoredLayout.h"
 #include "tests/ui/window/Form1TestSupport.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QtMath>
 
 #include <algorithm>
 #include <string>
@@ -35,9 +40,9 @@ std::vector<std::string> StatementLines()
   };
 }
 
-const TStoredLayout& Stored()
+const TQtStoredLayout& Stored()
 {
-  static const TStoredLayout Layout = ReadStoredLayout(QStringLiteral(":/forms/TForm1.ui")).value();
+  static const TQtStoredLayout Layout = ReadQtStoredLayout(QStringLiteral(":/forms/TForm1.ui")).value();
   return Layout;
 }
 
@@ -139,7 +144,7 @@ private slots:
     QCOMPARE(std::size_t(Live.size()), Stored().Controls.size());
     QCOMPARE(Behaviour().Controls.size(), Stored().Controls.size());
     for (std::size_t Index = 0; Index < Stored().Controls.size(); ++Index) {
-      const TStoredWidget& Want = Stored().Controls[Index];
+      const TQtStoredWidget& Want = Stored().Controls[Index];
       const TBehaviourControl& Told = Behaviour().Controls[Index];
       QWidget* Control = Live[int(Index)];
       const QString Where = QStringLiteral("%1 (control %2)").arg(Want.Name).arg(Index + 1);
@@ -200,6 +205,35 @@ private slots:
                qPrintable(QStringLiteral("%1 starts at %2, at no line of the memo").arg(Edit->objectName()).arg(Edit->y())));
     }
     QCOMPARE(OverMemo, 4);
+  }
+
+  // Right after start-up the memo shows all seven statement lines: each
+  // line's box, from its top one pitch down, inside the memo's viewport, the
+  // text not scrolled, and the memo still clear of the first caption below.
+  void MemoShowsAllSevenLines()
+  {
+    TMemo* Memo = Form1->Memo1;
+    TQtMemo* Peer = QtPeer(Memo);
+    QCOMPARE(Memo->Lines(), StatementLines());
+    QCOMPARE(Peer->verticalScrollBar()->value(), 0);
+    const QRect Viewport = Peer->viewport()->geometry();  // in the memo's coordinates
+    const QFontMetrics Metrics(Peer->font());
+    for (int Line = 0; Line < int(StatementLines().size()); ++Line) {
+      const int Top = Memo->LineTop(Line);
+      const QTextLine Laid = Peer->document()->findBlockByNumber(Line).layout()->lineAt(0);
+      // Where the glyphs' descenders end, in the memo's coordinates.
+      const int InkBottom = Top + qCeil(Laid.ascent() + Metrics.descent());
+      qInfo("line %d: top %d, box bottom %d, ink bottom %d; viewport %d..%d", Line + 1, Top,
+            Top + Memo->LinePitch(), InkBottom, Viewport.top(), Viewport.bottom() + 1);
+      QVERIFY2(Top >= Viewport.top() && Top + Memo->LinePitch() <= Viewport.bottom() + 1,
+               qPrintable(QStringLiteral("line %1 (%2..%3) is not inside the viewport (%4..%5)")
+                              .arg(Line + 1).arg(Top).arg(Top + Memo->LinePitch())
+                              .arg(Viewport.top()).arg(Viewport.bottom() + 1)));
+      QVERIFY2(InkBottom <= Viewport.bottom() + 1,
+               qPrintable(QStringLiteral("line %1's descenders end at %2, below the viewport (%3)")
+                              .arg(Line + 1).arg(InkBottom).arg(Viewport.bottom() + 1)));
+    }
+    QVERIFY(Peer->geometry().bottom() < QtPeer(Form1->Label11)->y());
   }
 
   void TabOrderByTabPresses()

@@ -1,22 +1,28 @@
-// The Win32 backend's forms, in the process itself: a layout resource read
-// into a form of the test's own, its published fields and handler bound by
-// name, the controls as the standard child windows with their fixed IDs, in
-// the layout's order; the layouts the loader must refuse; the keyboard keys
-// the form takes before the controls see them. Runs under Wine in the Windows
-// build, on the session's display.
+// The Win32 backend's peers, in the process itself: a small .ui read into a
+// form of the test's own by the form library, its controls as the standard
+// child windows with their fixed IDs, in the layout's order; the layouts the
+// form is not made of, by the library's reader or by the backend; the keys
+// the form takes before the controls see them; Tab; a change of DPI; what
+// the long work hooks do with a close and a quit. Runs under Wine in the
+// Windows build, on the session's display.
 
-#include "forms/win32/Controls.h"
-#include "forms/win32/FormLoader.h"
-#include "forms/win32/Forms.h"
-
+#include "forms/FormLibrary.h"
+#include "forms/win32/Win32Peers.h"
+#include "forms/WindowLongWork.h"
+#include "runtime/LongWork.h"
 #include "text/Errors.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -28,9 +34,15 @@ public:
   TMemo* Memo1 = nullptr;
   TButton* Button1 = nullptr;
   int Clicks = 0;
-  void Button1Click(TObject*) { ++Clicks; }
+  std::function<void()> OnClick;
+  void Button1Click(TObject*)
+  {
+    ++Clicks;
+    if (OnClick)
+      OnClick();
+  }
 
-  TTestForm() : TForm(nullptr) {}
+  explicit TTestForm(TComponent* Owner = nullptr) : TForm(Owner) {}
 
   const TPublishedTable& PublishedTable() const override
   {
@@ -46,51 +58,69 @@ public:
   }
 };
 
-// What layout_resource.py makes of a small .ui: the form, then each control.
-const std::string Form = "form\tTTestForm\tTest\n"
-                         "bounds\t10\t20\t400\t300\n"
-                         "caption\tПроба\n"
-                         "color\tclBtnFace\n"
-                         "font\tMS Sans Serif\t-11\tclWindowText\tDEFAULT_CHARSET\t\n";
-const std::string Label1 = "control\tTLabel\tLabel1\n"
-                           "bounds\t8\t8\t5\t24\n"
-                           "font\tMS Sans Serif\t-21\tclWindowText\tDEFAULT_CHARSET\t\n"
-                           "text\tПодпись:\n"
-                           "autosize\t1\n"
-                           "buddy\tEdit1\n";
-const std::string Label2 = "control\tTLabel\tLabel2\n"
-                           "bounds\t8\t40\t5\t24\n"
-                           "font\tMS Sans Serif\t-21\tclWindowText\tDEFAULT_CHARSET\t\n"
-                           "text\t\n"
-                           "autosize\t1\n";
-const std::string Memo1 = "control\tTMemo\tMemo1\n"
-                          "bounds\t8\t80\t200\t100\n"
-                          "font\tMS Sans Serif\t-21\tclWindowText\tDEFAULT_CHARSET\t\n"
-                          "line\tпервая строка \n"
-                          "line\t\n"
-                          "line\ta\\tb\\\\c\n"
-                          "linepitch\t24\n"
-                          "textorigin\t3\t8\n"
-                          "name\tУсловие\n";
-const std::string Edit1 = "control\tTEdit\tEdit1\n"
-                          "bounds\t100\t100\t33\t21\n"
-                          "font\tMS Sans Serif\t-11\tclWindowText\tDEFAULT_CHARSET\t\n"
-                          "text\t\n"
-                          "name\tПоле\n";
-const std::string Button1 = "control\tTButton\tButton1\n"
-                            "bounds\t8\t200\t75\t25\n"
-                            "font\tMS Sans Serif\t-11\tclWindowText\tDEFAULT_CHARSET\t\n"
-                            "text\tРешить\n"
-                            "onclick\tButton1Click\n";
-const std::string Tabs = "tabstop\tButton1\ntabstop\tMemo1\ntabstop\tEdit1\n";
-const std::string Whole = Form + Label1 + Label2 + Memo1 + Edit1 + Button1 + Tabs;
+// The test form's layout, as the program keeps its own: the .ui compiled in
+// as the RCDATA resource named after the form class (layouts/TTestForm.ui).
+const std::string& Whole()
+{
+  static const std::string Text = WindowBackend().FindLayout("TTestForm").Text.value_or("");
+  return Text;
+}
 
-std::unique_ptr<TTestForm> Loaded(const std::string& Layout)
+// Whole() with From replaced by To (From must be there).
+std::string WholeWith(const std::string& From, const std::string& To)
+{
+  std::string Text = Whole();
+  const std::size_t At = Text.find(From);
+  if (At == std::string::npos)
+    throw std::logic_error("the test layout has no " + From);
+  return Text.replace(At, From.size(), To);
+}
+
+// Where the control Name's <widget> stands in Whole(), and how long it is.
+std::pair<std::size_t, std::size_t> WidgetAt(const std::string& Name)
+{
+  const std::size_t Named = Whole().find("name=\"" + Name + "\"");
+  const std::size_t Start = Whole().rfind("<widget", Named);
+  const std::size_t End = Whole().find("</widget>", Named) + std::string("</widget>\n").size();
+  if (Named == std::string::npos || Start == std::string::npos)
+    throw std::logic_error("the test layout has no control " + Name);
+  return {Start, End - Start};
+}
+
+std::string Without(const std::string& Name)
+{
+  const auto [At, Length] = WidgetAt(Name);
+  return std::string(Whole()).erase(At, Length);
+}
+
+// Whole() with Widget as its last control.
+std::string Adding(const std::string& Widget)
+{
+  std::string Text = Whole();
+  return Text.insert(Text.rfind("</widget>", Text.find("<tabstops>")), Widget + "\n");
+}
+
+std::string Control(const char* Class, const char* Name)
+{
+  return std::string("<widget class=\"") + Class + "\" name=\"" + Name +
+         "\"><property name=\"geometry\"><rect><x>1</x><y>1</y><width>1</width><height>1</height></rect>"
+         "</property></widget>";
+}
+
+// The backend started, as the program starts it, for every test.
+class TWin32Forms : public ::testing::Test {
+protected:
+  void SetUp() override { Application->Initialize(); }
+};
+
+std::unique_ptr<TTestForm> Loaded()
 {
   auto Made = std::make_unique<TTestForm>();
-  LoadFormLayout(*Made, Layout);
+  LoadFormLayout(*Made);
   return Made;
 }
+
+TWin32FormPeer& PeerOf(const TForm& Form) { return *static_cast<TWin32FormPeer*>(Form.Peer()); }
 
 std::wstring ClassOf(HWND Window)
 {
@@ -99,10 +129,37 @@ std::wstring ClassOf(HWND Window)
   return Name;
 }
 
-TEST(Win32Forms, LayoutBecomesStandardChildWindowsWithFixedIds)
+std::wstring TextOf(HWND Window)
 {
-  const auto Made = Loaded(Whole);
+  wchar_t Text[256] = {};
+  GetWindowTextW(Window, Text, 256);
+  return Text;
+}
+
+// Runs the thread's messages until Done or Bound has passed.
+template <class TDone>
+bool PumpUntil(std::chrono::milliseconds Bound, TDone Done)
+{
+  const auto Until = std::chrono::steady_clock::now() + Bound;
+  while (!Done()) {
+    if (std::chrono::steady_clock::now() >= Until)
+      return false;
+    MSG Message;
+    while (PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&Message);
+      DispatchMessageW(&Message);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+  }
+  return true;
+}
+
+TEST_F(TWin32Forms, LayoutBecomesStandardChildWindowsWithFixedIds)
+{
+  const auto Made = Loaded();
   ASSERT_TRUE(Made->Label1 && Made->Label2 && Made->Edit1 && Made->Memo1 && Made->Button1);
+  const HWND Form = Win32Window(*Made);
+  ASSERT_TRUE(Form);
   struct TCase {
     TControl* Control;
     const wchar_t* Class;
@@ -113,50 +170,94 @@ TEST(Win32Forms, LayoutBecomesStandardChildWindowsWithFixedIds)
       {Made->Edit1, L"Edit", 201},    {Made->Button1, L"Button", 301},
   };
   for (const TCase& Case : Cases) {
-    ASSERT_TRUE(Case.Control->Handle()) << Case.Control->Name();
-    EXPECT_EQ(GetParent(Case.Control->Handle()), Made->Handle()) << Case.Control->Name();
-    EXPECT_EQ(_wcsicmp(ClassOf(Case.Control->Handle()).c_str(), Case.Class), 0) << Case.Control->Name();
-    EXPECT_EQ(GetDlgCtrlID(Case.Control->Handle()), Case.Id) << Case.Control->Name();
-    EXPECT_EQ(GetDlgItem(Made->Handle(), Case.Id), Case.Control->Handle()) << Case.Control->Name();
+    const HWND Control = Win32Window(*Case.Control);
+    ASSERT_TRUE(Control) << Case.Control->Name();
+    EXPECT_EQ(GetParent(Control), Form) << Case.Control->Name();
+    EXPECT_EQ(_wcsicmp(ClassOf(Control).c_str(), Case.Class), 0) << Case.Control->Name();
+    EXPECT_EQ(GetDlgCtrlID(Control), Case.Id) << Case.Control->Name();
+    EXPECT_EQ(GetDlgItem(Form, Case.Id), Control) << Case.Control->Name();
   }
   // Later controls lie above earlier ones: the top of the z-order is the
   // last made, and each lies above the one made before it.
-  EXPECT_EQ(GetWindow(Made->Handle(), GW_CHILD), Made->Button1->Handle());
-  EXPECT_EQ(GetWindow(Made->Edit1->Handle(), GW_HWNDNEXT), Made->Memo1->Handle());
-  EXPECT_EQ(GetWindow(Made->Memo1->Handle(), GW_HWNDNEXT), Made->Label2->Handle());
+  EXPECT_EQ(GetWindow(Form, GW_CHILD), Win32Window(*Made->Button1));
+  EXPECT_EQ(GetWindow(Win32Window(*Made->Edit1), GW_HWNDNEXT), Win32Window(*Made->Memo1));
+  EXPECT_EQ(GetWindow(Win32Window(*Made->Memo1), GW_HWNDNEXT), Win32Window(*Made->Label2));
 
-  wchar_t Class[64] = {};
-  GetClassNameW(Made->Handle(), Class, 64);
-  EXPECT_STREQ(Class, L"TTestForm");
-  EXPECT_EQ(Made->Caption(), "Проба");
-  const auto MemoStyle = static_cast<DWORD>(GetWindowLongW(Made->Memo1->Handle(), GWL_STYLE));
+  EXPECT_EQ(ClassOf(Form), L"TTestForm");
+  EXPECT_EQ(TextOf(Form), L"Проба");
+  const auto MemoStyle = static_cast<DWORD>(GetWindowLongW(Win32Window(*Made->Memo1), GWL_STYLE));
   EXPECT_TRUE(MemoStyle & ES_MULTILINE);
   EXPECT_TRUE(MemoStyle & ES_WANTRETURN);
   EXPECT_FALSE(MemoStyle & (ES_AUTOHSCROLL | WS_HSCROLL | WS_VSCROLL));
-  const auto ButtonStyle = static_cast<DWORD>(GetWindowLongW(Made->Button1->Handle(), GWL_STYLE));
+  const auto ButtonStyle = static_cast<DWORD>(GetWindowLongW(Win32Window(*Made->Button1), GWL_STYLE));
   EXPECT_EQ(ButtonStyle & BS_TYPEMASK, static_cast<DWORD>(BS_PUSHBUTTON));
+  // The tab stops, and they alone, say so to other programs.
+  for (const TControl* Control : {static_cast<TControl*>(Made->Label1), static_cast<TControl*>(Made->Label2),
+                                  static_cast<TControl*>(Made->Memo1), static_cast<TControl*>(Made->Edit1),
+                                  static_cast<TControl*>(Made->Button1)})
+    EXPECT_EQ((GetWindowLongW(Win32Window(*Control), GWL_STYLE) & WS_TABSTOP) != 0, Control->TabStop())
+        << Control->Name();
 }
 
-TEST(Win32Forms, TextsSurviveTheCrossingBothWays)
+TEST_F(TWin32Forms, TextsSurviveTheCrossingBothWays)
 {
-  const auto Made = Loaded(Whole);
+  const auto Made = Loaded();
   EXPECT_EQ(Made->Label1->Caption(), "Подпись:");
-  EXPECT_EQ(Made->Button1->Caption(), "Решить");
+  EXPECT_EQ(TextOf(Win32Window(*Made->Label1)), L"Подпись:");
+  EXPECT_EQ(TextOf(Win32Window(*Made->Button1)), L"Решить");
   EXPECT_EQ(Made->Memo1->Lines(), (std::vector<std::string>{"первая строка ", "", "a\tb\\c"}));
   for (const std::string& Text : std::vector<std::string>{"", " 12", "1,5", "Пять кг", "😀", std::string(1000, '7')}) {
     Made->Edit1->SetText(Text);
     EXPECT_EQ(Made->Edit1->Text(), Text);
   }
+  // What the user typed is the entry's, whoever asks.
+  SetWindowTextW(Win32Window(*Made->Edit1), L"Набрано");
+  EXPECT_EQ(Made->Edit1->Text(), "Набрано");
   Made->Memo1->SetLines({});
   EXPECT_TRUE(Made->Memo1->Lines().empty());
 }
 
-TEST(Win32Forms, LabelWidthFollowsItsCaption)
+// An entry holds TEdit::MaxLength characters, however the text comes: a
+// longer one is cut there.
+TEST_F(TWin32Forms, EntryHoldsMaxLengthCharacters)
 {
-  const auto Made = Loaded(Whole);
+  const auto Made = Loaded();
+  const HWND Edit = Win32Window(*Made->Edit1);
+  EXPECT_EQ(SendMessageW(Edit, EM_GETLIMITTEXT, 0, 0), TEdit::MaxLength);
+  Made->Edit1->SetText(std::string(TEdit::MaxLength + 10, '7'));
+  EXPECT_EQ(Made->Edit1->Text(), std::string(TEdit::MaxLength, '7'));
+}
+
+// What the backend asks the system to tell a screen reader: a control's own
+// name and description; a control without a name of its own is named by the
+// label that is its caption, as that caption reads now; a label by itself.
+TEST_F(TWin32Forms, AnnotationsFromTheLayout)
+{
+  auto Made = std::make_unique<TTestForm>();
+  LoadFormLayout(*Made, WholeWith("<property name=\"accessibleName\"><string>Поле</string></property>", ""), "test.ui");
+  const auto Peer = [](const TControl* Control) { return dynamic_cast<TWin32ChildWindow*>(Control->Peer()); };
+  EXPECT_EQ(Peer(Made->Memo1)->AnnotatedName(), "Условие");
+  EXPECT_EQ(Peer(Made->Edit1)->AnnotatedName(), "Подпись:");
+  EXPECT_EQ(Peer(Made->Edit1)->CaptionLabel(), Peer(Made->Label1));
+  EXPECT_EQ(Peer(Made->Label1)->AnnotatedName(), "");
+  Made->Label1->SetCaption("Другая подпись:");
+  EXPECT_EQ(Peer(Made->Edit1)->AnnotatedName(), "Другая подпись:");
+  Made->Edit1->SetAccessibleName("Своё");
+  Made->Edit1->SetAccessibleDescription("Описание");
+  EXPECT_EQ(Peer(Made->Edit1)->AnnotatedName(), "Своё");
+  EXPECT_EQ(Peer(Made->Edit1)->AnnotatedDescription(), "Описание");
+  Made->Label1->SetFocusControl(nullptr);
+  Made->Edit1->SetAccessibleName("");
+  EXPECT_EQ(Peer(Made->Edit1)->CaptionLabel(), nullptr);
+  EXPECT_EQ(Peer(Made->Edit1)->AnnotatedName(), "");
+}
+
+TEST_F(TWin32Forms, LabelWidthFollowsItsCaption)
+{
+  const auto Made = Loaded();
   const auto Width = [](const TLabel* Label) {
     RECT Bounds{};
-    GetWindowRect(Label->Handle(), &Bounds);
+    GetWindowRect(Win32Window(*Label), &Bounds);
     return Bounds.right - Bounds.left;
   };
   const long Empty = Width(Made->Label2);
@@ -166,66 +267,99 @@ TEST(Win32Forms, LabelWidthFollowsItsCaption)
   EXPECT_GT(Shown, 8 * Empty);
   Made->Label2->SetCaption("");
   EXPECT_EQ(Width(Made->Label2), Empty);
+  // Off: the stored width again, whatever the caption.
+  Made->Label2->SetCaption("3 килограмм хлеба.");
+  Made->Label2->SetAutoSize(false);
+  EXPECT_EQ(Width(Made->Label2), 5);
 }
 
-TEST(Win32Forms, HandlerBoundByName)
+TEST_F(TWin32Forms, HandlerBoundByName)
 {
-  const auto Made = Loaded(Whole);
-  SendMessageW(Made->Button1->Handle(), BM_CLICK, 0, 0);
+  const auto Made = Loaded();
+  SendMessageW(Win32Window(*Made->Button1), BM_CLICK, 0, 0);
   EXPECT_EQ(Made->Clicks, 1);
   // Another program's WM_COMMAND may leave out the button's handle.
-  SendMessageW(Made->Handle(), WM_COMMAND, MAKEWPARAM(301, BN_CLICKED), 0);
+  SendMessageW(Win32Window(*Made), WM_COMMAND, MAKEWPARAM(301, BN_CLICKED), 0);
   EXPECT_EQ(Made->Clicks, 2);
   // Notifications of the entries are no clicks.
-  SendMessageW(Made->Handle(), WM_COMMAND, MAKEWPARAM(201, EN_CHANGE), reinterpret_cast<LPARAM>(Made->Edit1->Handle()));
+  SendMessageW(Win32Window(*Made), WM_COMMAND, MAKEWPARAM(201, EN_CHANGE),
+               reinterpret_cast<LPARAM>(Win32Window(*Made->Edit1)));
   EXPECT_EQ(Made->Clicks, 2);
 }
 
-TEST(Win32Forms, LayoutsTheLoaderRefuses)
+// A layout the library's reader refuses, or whose control the backend has
+// no window for, makes no form and no window.
+TEST_F(TWin32Forms, LayoutsTheFormIsNotMadeOf)
 {
+  const std::string Caption = "<string>Подпись:</string></property>";
   struct TCase {
     const char* Name;
     std::string Layout;
     const char* Message;
   };
   const TCase Cases[] = {
-      {"a field without its control", Form + Label1 + Memo1 + Edit1 + Button1, "no component Label2"},
-      // A control's class goes with its name (Edit1 is an entry), so a control
-      // of another class than its field is refused by its name.
-      {"a control of another class than its field", Form + Label1 + Label2 + Memo1 + Button1 +
-           "control\tTButton\tEdit1\nbounds\t1\t1\t1\t1\n", "Edit1"},
-      {"a handler that is not published", Form + Label1 + Label2 + Memo1 + Edit1 + Button1 + "onclick\tButton2Click\n",
+      {"a field without its control", Without("Label2"), "no component Label2"},
+      {"a control of another class than its field",
+       WholeWith("<widget class=\"TEdit\" name=\"Edit1\">", "<widget class=\"TButton\" name=\"Edit1\">"), "Edit1"},
+      {"a handler that is not published", WholeWith("<string>Button1Click</string>", "<string>Button2Click</string>"),
        "Button2Click"},
-      {"a buddy naming no control", Form + Label1 + "buddy\tEdit9\n" + Label2 + Memo1 + Edit1 + Button1, "Edit9"},
-      {"a record the loader does not know", Form + Label1 + "tooltip\tx\n" + Label2 + Memo1 + Edit1 + Button1,
-       "tooltip"},
-      {"an unknown colour", Form + "color\tclRed\n" + Label1 + Label2 + Memo1 + Edit1 + Button1, "clRed"},
-      {"font height 0", Form + Label1 + "font\tMS Sans Serif\t0\tclWindowText\tDEFAULT_CHARSET\t\n" + Label2 + Memo1 +
-           Edit1 + Button1, "font height 0"},
-      {"a name without its number", Form + "control\tTLabel\tCaption\nbounds\t1\t1\t1\t1\n" + Label1 + Label2 +
-           Memo1 + Edit1 + Button1, "Caption"},
-      {"two controls of one name", Form + Label1 + Label1 + Label2 + Memo1 + Edit1 + Button1, "two components"},
-      {"another form's layout", "form\tTForm1\tForm1\n" + Label1, "TForm1"},
-      {"a number that is none", Form + "bounds\t1\t2\tx\t4\n" + Label1, "'x'"},
+      {"a buddy naming no control", WholeWith("<cstring>Edit1</cstring>", "<cstring>Edit9</cstring>"), "Edit9"},
+      {"a property the library does not know",
+       WholeWith(Caption, Caption + "<property name=\"toolTip\"><string>t</string></property>"), "toolTip"},
+      {"an unknown colour", WholeWith("<string>clBtnFace</string>", "<string>clRed</string>"), "clRed"},
+      {"font height 0", WholeWith("<number>-21</number>", "<number>0</number>"), "font height 0"},
+      {"an unknown font style",
+       WholeWith(Caption, Caption + "<property name=\"FontStyle\" stdset=\"0\"><string>fsWide</string></property>"),
+       "fsWide"},
+      {"a class that is no control", Adding("<widget class=\"QSlider\" name=\"Slider1\"/>"), "QSlider"},
+      // The backend's own refusals: a control's id comes from its name.
+      {"a name without its number", Adding(Control("TLabel", "Caption")),
+       "Caption: a control's name is its class's name and a number from 1 to 99"},
+      {"a number past 99", Adding(Control("TEdit", "Edit100")), "Edit100: a control's name"},
+      {"two controls of one name", Adding(Whole().substr(WidgetAt("Label1").first, WidgetAt("Label1").second)),
+       "name of its own"},
+      {"another form's layout", WholeWith("<class>TTestForm</class>", "<class>TForm1</class>"), "TForm1"},
+      {"a number that is none", WholeWith("<y>40</y><width>5</width>", "<y>40</y><width>x</width>"), "no number"},
+      {"a tab stop naming no control", WholeWith("<tabstop>Edit1</tabstop>", "<tabstop>Edit9</tabstop>"), "Edit9"},
+      {"a tab stop twice", WholeWith("<tabstop>Edit1</tabstop>", "<tabstop>Memo1</tabstop>"), "twice"},
+      {"no geometry",
+       WholeWith("<property name=\"geometry\"><rect><x>100</x><y>100</y><width>33</width><height>21</height></rect>"
+                 "</property>", ""),
+       "geometry"},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     auto Made = std::make_unique<TTestForm>();
     try {
-      LoadFormLayout(*Made, Case.Layout);
+      LoadFormLayout(*Made, Case.Layout, "test.ui");
       ADD_FAILURE() << "the layout was read";
     } catch (const Exception& Error) {
       EXPECT_NE(Error.Message().find(Case.Message), std::string::npos) << Error.Message();
-      EXPECT_FALSE(Made->Handle()) << "a window was made of a refused layout";
     }
+    EXPECT_FALSE(Made->HasWindow()) << "a window was made of a refused layout";
+    EXPECT_EQ(FindWindowW(L"TTestForm", nullptr), nullptr) << "a window of the refused layout is left";
+  }
+  // A form class the program keeps no layout for.
+  class TNoLayout : public TTestForm {
+    const TPublishedTable& PublishedTable() const override
+    {
+      static const TPublishedTable Table{"TNoLayout", {}};
+      return Table;
+    }
+  } Unknown;
+  try {
+    LoadFormLayout(Unknown);
+    ADD_FAILURE() << "a layout was found";
+  } catch (const Exception& Error) {
+    EXPECT_EQ(Error.Message(), "Layout TNoLayout not found");
   }
 }
 
 // Enter and Escape in an entry reach neither the entry nor the window (no
 // default or cancel button, no beep); Enter in the memo breaks its line.
-TEST(Win32Forms, KeysTheFormTakes)
+TEST_F(TWin32Forms, KeysTheFormTakes)
 {
-  const auto Made = Loaded(Whole);
+  const auto Made = Loaded();
   struct TCase {
     const char* Name;
     TControl* Target;
@@ -247,21 +381,24 @@ TEST(Win32Forms, KeysTheFormTakes)
       {"Tab anywhere", Made->Memo1, WM_KEYDOWN, VK_TAB, true},
   };
   for (const TCase& Case : Cases) {
-    MSG Message{Case.Target->Handle(), Case.Message, Case.Key, 1, 0, {0, 0}};
-    EXPECT_EQ(Made->PreTranslateMessage(Message), Case.Taken) << Case.Name;
+    MSG Message{Win32Window(*Case.Target), Case.Message, Case.Key, 1, 0, {0, 0}};
+    EXPECT_EQ(PeerOf(*Made).PreTranslateMessage(Message), Case.Taken) << Case.Name;
   }
-  // A message for a window of someone else's is none of the form's.
+  // A message for a window of someone else's is none of the form's, nor of
+  // any form's.
   MSG Elsewhere{GetDesktopWindow(), WM_KEYDOWN, VK_RETURN, 1, 0, {0, 0}};
-  EXPECT_FALSE(Made->PreTranslateMessage(Elsewhere));
+  EXPECT_FALSE(PeerOf(*Made).PreTranslateMessage(Elsewhere));
+  EXPECT_EQ(TWin32FormPeer::Holding(GetDesktopWindow()), nullptr);
+  EXPECT_EQ(TWin32FormPeer::Holding(Win32Window(*Made->Edit1)), &PeerOf(*Made));
 }
 
-TEST(Win32Forms, TabGoesThroughTheStoredOrder)
+TEST_F(TWin32Forms, TabGoesThroughTheStoredOrder)
 {
-  const auto Made = Loaded(Whole);
+  const auto Made = Loaded();
   Made->Show();
-  SetForegroundWindow(Made->Handle());
-  SetFocus(Made->Button1->Handle());
-  ASSERT_EQ(GetFocus(), Made->Button1->Handle()) << "the test window cannot take the focus";
+  SetForegroundWindow(Win32Window(*Made));
+  SetFocus(Win32Window(*Made->Button1));
+  ASSERT_EQ(GetFocus(), Win32Window(*Made->Button1)) << "the test window cannot take the focus";
   const auto Press = [&](bool Shift) {
     // The form reads Shift from the keyboard's state.
     BYTE Keys[256] = {};
@@ -269,35 +406,36 @@ TEST(Win32Forms, TabGoesThroughTheStoredOrder)
     Keys[VK_SHIFT] = Shift ? 0x80 : 0;
     SetKeyboardState(Keys);
     MSG Message{GetFocus(), WM_KEYDOWN, VK_TAB, 1, 0, {0, 0}};
-    EXPECT_TRUE(Made->PreTranslateMessage(Message));
+    EXPECT_TRUE(PeerOf(*Made).PreTranslateMessage(Message));
     Keys[VK_SHIFT] = 0;
     SetKeyboardState(Keys);
     return GetFocus();
   };
-  EXPECT_EQ(Press(false), Made->Memo1->Handle());
-  EXPECT_EQ(Press(false), Made->Edit1->Handle());
-  EXPECT_EQ(Press(false), Made->Button1->Handle());  // round again
-  EXPECT_EQ(Press(true), Made->Edit1->Handle());
-  EXPECT_EQ(Press(true), Made->Memo1->Handle());
+  EXPECT_EQ(Press(false), Win32Window(*Made->Memo1));
+  EXPECT_EQ(Press(false), Win32Window(*Made->Edit1));
+  EXPECT_EQ(Press(false), Win32Window(*Made->Button1));  // round again
+  EXPECT_EQ(Press(true), Win32Window(*Made->Edit1));
+  EXPECT_EQ(Press(true), Win32Window(*Made->Memo1));
 }
 
 // A move to a monitor of another density: the stored layout scaled anew,
 // from the stored values, and back.
-TEST(Win32Forms, DpiChangeScalesTheStoredLayout)
+TEST_F(TWin32Forms, DpiChangeScalesTheStoredLayout)
 {
-  const auto Made = Loaded(Whole);
+  const auto Made = Loaded();
+  const HWND Form = Win32Window(*Made);
   const auto Bounds = [&](const TControl* Control) {
     RECT Box{};
-    GetWindowRect(Control->Handle(), &Box);
-    MapWindowPoints(nullptr, Made->Handle(), reinterpret_cast<POINT*>(&Box), 2);
+    GetWindowRect(Win32Window(*Control), &Box);
+    MapWindowPoints(nullptr, Form, reinterpret_cast<POINT*>(&Box), 2);
     return Box;
   };
-  const unsigned Start = Made->Dpi();
+  const unsigned Start = PeerOf(*Made).Dpi();
   for (const unsigned Dpi : {120u, 144u, Start}) {
     SCOPED_TRACE(Dpi);
     RECT Window{10, 20, 10 + MulDiv(400, static_cast<int>(Dpi), 96), 20 + MulDiv(300, static_cast<int>(Dpi), 96)};
-    SendMessageW(Made->Handle(), WM_DPICHANGED, MAKEWPARAM(Dpi, Dpi), reinterpret_cast<LPARAM>(&Window));
-    EXPECT_EQ(Made->Dpi(), Dpi);
+    SendMessageW(Form, WM_DPICHANGED, MAKEWPARAM(Dpi, Dpi), reinterpret_cast<LPARAM>(&Window));
+    EXPECT_EQ(PeerOf(*Made).Dpi(), Dpi);
     const RECT Edit = Bounds(Made->Edit1);
     EXPECT_EQ(Edit.left, MulDiv(100, static_cast<int>(Dpi), 96));
     EXPECT_EQ(Edit.top, MulDiv(100, static_cast<int>(Dpi), 96));
@@ -307,9 +445,121 @@ TEST(Win32Forms, DpiChangeScalesTheStoredLayout)
     // The memo's first line starts where the layout says, at this density.
     EXPECT_EQ(Made->Memo1->LineTop(0), MulDiv(8, static_cast<int>(Dpi), 96));
     RECT Outer{};
-    GetWindowRect(Made->Handle(), &Outer);
+    GetWindowRect(Form, &Outer);
     EXPECT_EQ(Outer.right - Outer.left, Window.right - Window.left);
   }
+}
+
+// Long work that ends only when it is asked to stop, started by a click
+// that comes through the message loop, as the user's does.
+struct TStoppableClick {
+  std::atomic<bool> Stopped{false};
+  std::atomic<bool> Ended{false};
+
+  void Arm(TTestForm& Form)
+  {
+    Form.OnClick = [this] {
+      RunLongWork([this] {
+        const auto Until = std::chrono::steady_clock::now() + 20s;
+        while (!LongWorkStopRequested() && std::chrono::steady_clock::now() < Until)
+          std::this_thread::sleep_for(1ms);
+        Stopped = LongWorkStopRequested();
+        Ended = true;
+        if (Stopped)
+          throw EAbort();
+      });
+    };
+    PostMessageW(Win32Window(*Form.Button1), BM_CLICK, 0, 0);
+  }
+};
+
+// Posts Message to Window from another thread once the long work runs.
+std::jthread PostWhileLongWorkRuns(HWND Window, UINT Message)
+{
+  return std::jthread([Window, Message](std::stop_token Stop) {
+    while (!Stop.stop_requested() && !LongWorkRunning())
+      std::this_thread::sleep_for(1ms);
+    if (!Stop.stop_requested())
+      PostMessageW(Window, Message, 0, 0);
+  });
+}
+
+// A close of the main form mid-command asks the work to stop, and the window
+// goes once the command has returned, not before: its controls are the
+// command's.
+TEST_F(TWin32Forms, CloseDuringLongWorkAsksItToStop)
+{
+  TTestForm* Form = nullptr;
+  Application->CreateForm(Form);
+  const std::unique_ptr<TTestForm> Made(Form);
+  ASSERT_EQ(Application->MainForm(), Form);
+  Made->Show();
+  TStoppableClick Work;
+  Work.Arm(*Made);
+  bool WindowAfterWork = false;
+  const auto Armed = Made->OnClick;
+  Made->OnClick = [&] {
+    try {
+      Armed();
+    } catch (const EAbort&) {
+      WindowAfterWork = IsWindow(Win32Window(*Made)) != FALSE;
+      throw;
+    }
+  };
+  const std::jthread Closer = PostWhileLongWorkRuns(Win32Window(*Made), WM_CLOSE);
+  ASSERT_TRUE(PumpUntil(60s, [&] { return Work.Ended.load(); })) << "the work never ended";
+  EXPECT_TRUE(Work.Stopped) << "the close did not ask the work to stop";
+  EXPECT_TRUE(PumpUntil(10s, [&] { return !Win32Window(*Made); })) << "the window did not close after the command";
+  EXPECT_TRUE(WindowAfterWork) << "the window went while the command ran";
+  EXPECT_EQ(Made->Clicks, 1);
+}
+
+// A quit that comes while the work runs (someone ends the program) stops the
+// work and is the main loop's once the command is over.
+TEST_F(TWin32Forms, QuitDuringLongWorkStopsItAndWaitsForTheCommand)
+{
+  const auto Made = Loaded();
+  TStoppableClick Work;
+  Work.Arm(*Made);
+  const DWORD Thread = GetCurrentThreadId();
+  const std::jthread Quitter([Thread](std::stop_token Stop) {
+    while (!Stop.stop_requested() && !LongWorkRunning())
+      std::this_thread::sleep_for(1ms);
+    if (!Stop.stop_requested())
+      PostThreadMessageW(Thread, WM_QUIT, 7, 0);
+  });
+  // The main loop's turn: it takes the click, and then the quit given back.
+  bool Quit = false;
+  WPARAM Code = 0;
+  const auto Until = std::chrono::steady_clock::now() + 60s;
+  while (!Quit && std::chrono::steady_clock::now() < Until) {
+    MSG Message;
+    while (PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) {
+      if (Message.message == WM_QUIT) {
+        Quit = true;
+        Code = Message.wParam;
+        EXPECT_TRUE(Work.Ended) << "the quit reached the main loop while the command ran";
+        break;
+      }
+      TranslateMessage(&Message);
+      DispatchMessageW(&Message);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+  }
+  EXPECT_TRUE(Work.Stopped) << "the quit did not stop the work";
+  EXPECT_TRUE(Quit) << "the quit was not given back";
+  EXPECT_EQ(Code, 7u);
+}
+
+// A task posted from another thread runs on the window's thread.
+TEST_F(TWin32Forms, PostedTasksRunOnTheWindowsThread)
+{
+  const DWORD Window = GetCurrentThreadId();
+  std::atomic<DWORD> RanOn{0};
+  std::thread([&] { WindowBackend().Post([&] { RanOn = GetCurrentThreadId(); }); }).join();
+  EXPECT_EQ(RanOn, 0u) << "the task ran at once, on the posting thread";
+  EXPECT_TRUE(PumpUntil(10s, [&] { return RanOn != 0u; }));
+  EXPECT_EQ(RanOn, Window);
 }
 
 } // namespace

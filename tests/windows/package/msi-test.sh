@@ -4,9 +4,12 @@
 #   msi-test.sh STEP BUILD_DIR VERSION
 # STEP, in the order the tests run them (fixtures in CMakeLists.txt):
 #   contents  the package as Windows Installer reads it: version, publisher,
-#             per machine, x64, Program Files, the Start-menu shortcut with
-#             the icon, the program it carries (the build's, stripped), and
-#             every Russian text intact
+#             per machine, x64, one language (Russian) in the product and
+#             the summary, Program Files, the Start-menu shortcut with the
+#             icon, the program it carries (the build's, stripped) with the
+#             file version and language of its VERSIONINFO, the upgrade rows
+#             (an older or the same version replaced, a newer one refusing
+#             this), and every Russian text intact
 #   install   msiexec /i ... /qn (removing first what an earlier run left);
 #             the program in Program Files, the shortcut, the entry in
 #             Programs and Features (name, version, publisher, uninstall)
@@ -14,9 +17,11 @@
 #             entries from another process (win32_driver.exe) and solved, a
 #             screenshot saved (BUILD_DIR/installed-program.png), the window
 #             closed
-#   upgrade   the next version's package, made as the build makes this one,
-#             installed over it: it replaces it (one entry, the new version);
-#             this version's package then refuses to go over the newer one
+#   upgrade   a rebuilt package of this same version (a product code of its
+#             own), then the next version's, each made as the build makes
+#             this one, installed over what is there: each replaces it (one
+#             entry, its version); this version's package then refuses to go
+#             over the newer one
 #   remove    msiexec /x ... /qn; nothing of the package is left: no file, no
 #             shortcut, no entry in Programs and Features, no registration
 # The steps after contents need the Wine session (tests/windows/wine/wine-session);
@@ -106,6 +111,20 @@ contents)
   [ "$(property ProductName)" = "$name" ] || fail "ProductName '$(property ProductName)'"
   [ "$(property Manufacturer)" = "$publisher" ] || fail "Manufacturer '$(property Manufacturer)'"
   [ "$(property ALLUSERS)" = 1 ] || fail "not a per-machine package (ALLUSERS '$(property ALLUSERS)')"
+  # One language: the product's is the summary's (wixl wrote 1033 there).
+  [ "$(property ProductLanguage)" = 1049 ] || fail "ProductLanguage $(property ProductLanguage), not 1049 (Russian)"
+  grep -qx 'Template: x64;1049' <<<"$summary" || fail "the summary's language is not the product's: $(grep Template <<<"$summary")"
+  # A newer or the same version's package replaces this one (the same
+  # version only with the maximum included, 512, beside the migration of
+  # features, 1); a newer one installed makes this one refuse (2: detect only).
+  upgrade_code=$(property UpgradeCode)
+  upgrades=$(table Upgrade | sort)
+  expected_upgrades=$(printf '%s\t\t%s\t\t513\t\tWIX_UPGRADE_DETECTED\n%s\t%s\t\t\t2\t\tWIX_DOWNGRADE_DETECTED\n' \
+    "$upgrade_code" "$version" "$upgrade_code" "$version" | sort)
+  [ "$upgrades" = "$expected_upgrades" ] || fail "the upgrade rows are
+$upgrades
+instead of
+$expected_upgrades"
   [ "$(property ARPPRODUCTICON)" = MAINICON.ico ] || fail "Programs and Features shows no icon"
   table Directory | grep -qP '^INSTALLFOLDER\tProgramFiles64Folder\tBreadTransport$' ||
     fail "the program does not go to Program Files (64-bit): $(table Directory)"
@@ -125,6 +144,29 @@ contents)
   [ "$(wc -l <<<"$carried")" = 1 ] || fail "the package carries other files than the program: $carried"
   cmp "$carried" "$stage/bread-transport.exe" || fail "the package carries another program than the build's"
   [ "$(basename "$carried")" = bread-transport.exe ] || fail "the program is called $(basename "$carried")"
+  # Its file version and language as the program's VERSIONINFO has them
+  # (read here with icoutils' wrestool: VS_FIXEDFILEINFO's FILEVERSION, and
+  # VarFileInfo's first Translation); no hash, which is for files without
+  # a version.
+  resource=$work/version.res
+  wrestool -x --raw --type=16 "$carried" >"$resource" || fail "wrestool finds no version resource in the program"
+  read -r file_version file_language < <(python3 - "$resource" <<'PYTHON'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+fixed = data.index(struct.pack("<I", 0xFEEF04BD))
+most, least = struct.unpack_from("<II", data, fixed + 8)
+key = "Translation".encode("utf-16-le") + b"\0\0"
+value = data.index(key) + len(key)
+value += -value % 4
+print(f"{most >> 16}.{most & 0xFFFF}.{least >> 16}.{least & 0xFFFF}", struct.unpack_from("<H", data, value)[0])
+PYTHON
+  ) || fail "the program's version resource cannot be read"
+  file_row=$(table File | awk -F'\t' '$1 == "BreadTransportExe"')
+  [ "$(cut -f5 <<<"$file_row")" = "$file_version" ] ||
+    fail "the File table gives the program version '$(cut -f5 <<<"$file_row")', its VERSIONINFO $file_version"
+  [ "$(cut -f6 <<<"$file_row")" = "$file_language" ] ||
+    fail "the File table gives the program language '$(cut -f6 <<<"$file_row")', its VERSIONINFO $file_language"
+  ! table MsiFileHash | grep -q '^BreadTransportExe' || fail "the versioned program has a hash in MsiFileHash"
   ;;
 
 install)
@@ -206,6 +248,24 @@ $expected"
   ;;
 
 upgrade)
+  # The same version rebuilt: another product code, the same version. It
+  # replaces the one installed, as a newer version does.
+  rebuilt_msi=$work/bread-transport-$version-rebuilt-x64.msi
+  "$cmake" -DVERSION="$version" -DSTAGE="$work/rebuilt" -DOUTPUT="$rebuilt_msi" -P "$build/MakeThisMsi.cmake" >/dev/null ||
+    fail "could not make a rebuilt package of version $version"
+  rebuilt_code=$(msiinfo export "$rebuilt_msi" Property | tr -d '\r' | awk -F'\t' '$1 == "ProductCode" { print $2 }')
+  [ "$rebuilt_code" != "$product_code" ] || fail "the rebuilt package has the same product code"
+  msiexec /i "$work/rebuilt.log" "$(windows_path "$rebuilt_msi")"
+  echo "$rebuilt_code" >"$work/installed-product"
+  [ -z "$(registry_key "$uninstall_key")" ] ||
+    fail "the rebuilt package of version $version went in beside the one installed: two entries in Programs and Features"
+  rebuilt_key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$rebuilt_code"
+  [ "$(registry_value "$rebuilt_key" DisplayVersion)" = "$version" ] ||
+    fail "Programs and Features does not show the rebuilt version $version"
+  [ "$(wine uninstaller --list | grep -c '|||')" = 1 ] || fail "not exactly one program installed: $(wine uninstaller --list)"
+  cmp "$program_dir/bread-transport.exe" "$work/rebuilt/bread-transport.exe" || fail "Program Files holds no program of the rebuilt package"
+  [ -f "$(shortcut_path)" ] || fail "the shortcut is gone after the rebuilt package replaced the installed one"
+
   # Windows Installer compares the first three fields of a version.
   IFS=. read -r major minor patch _ <<<"$version"
   next=$major.$minor.$((${patch:-0} + 1))
@@ -216,7 +276,7 @@ upgrade)
   [ "$next_code" != "$product_code" ] || fail "the newer package has the same product code"
   msiexec /i "$work/upgrade.log" "$(windows_path "$next_msi")"
   echo "$next_code" >"$work/installed-product"
-  [ -z "$(registry_key "$uninstall_key")" ] || fail "version $version is still in Programs and Features next to $next"
+  [ -z "$(registry_key "$rebuilt_key")" ] || fail "version $version is still in Programs and Features next to $next"
   next_key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$next_code"
   [ "$(registry_value "$next_key" DisplayVersion)" = "$next" ] || fail "Programs and Features does not show version $next"
   [ "$(wine uninstaller --list | grep -c '|||')" = 1 ] || fail "not exactly one program installed: $(wine uninstaller --list)"

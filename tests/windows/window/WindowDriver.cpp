@@ -1,8 +1,10 @@
 #include "tests/windows/window/WindowDriver.h"
 
+#include <oleacc.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 
@@ -219,6 +221,7 @@ const char* PressName(TPress Press)
   case TPress::WmCommand: return "WM_COMMAND";
   case TPress::Mouse: return "mouse click";
   case TPress::Space: return "Space";
+  case TPress::Accessibility: return "accessibility action";
   }
   return "?";
 }
@@ -351,6 +354,34 @@ void TProgramWindow::Press(TPress How) const
     const auto Scan = static_cast<LPARAM>(MapVirtualKeyW(VK_SPACE, MAPVK_VK_TO_VSC)) << 16;
     PostMessageW(Button, WM_KEYDOWN, VK_SPACE, Scan | 1);
     PostMessageW(Button, WM_KEYUP, VK_SPACE, Scan | 1 | (LPARAM{1} << 30) | (LPARAM{1} << 31));
+    break;
+  }
+  case TPress::Accessibility: {
+    // As a screen reader presses it: the button's default action, asked of
+    // the accessible object oleacc gives for its window.
+    const bool Com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    IAccessible* Object = nullptr;
+    // __uuidof: MinGW's import library hands IID_IAccessible over as a
+    // function's address, not as the interface's ID.
+    HRESULT Done = AccessibleObjectFromWindow(Button, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                              reinterpret_cast<void**>(&Object));
+    if (SUCCEEDED(Done) && Object) {
+      VARIANT Self{};
+      Self.vt = VT_I4;
+      Self.lVal = CHILDID_SELF;
+      Done = Object->accDoDefaultAction(Self);
+      Object->Release();
+    }
+    if (Com)
+      CoUninitialize();
+    if (FAILED(Done) || !Object)
+      throw TDriveError("this system's oleacc does not do the button's default action (hr 0x" +
+                        [&] {
+                          char Hex[16] = {};
+                          std::snprintf(Hex, sizeof Hex, "%lx", static_cast<unsigned long>(Done));
+                          return std::string(Hex);
+                        }() +
+                        ")");
     break;
   }
   }

@@ -3,8 +3,8 @@
 // a user's input reach it on Windows: the window found by its class and
 // caption, each control by its child-window ID, texts through
 // WM_SETTEXT/WM_GETTEXT, the button pressed by BM_CLICK, by WM_COMMAND, by a
-// synthesized mouse click or by Space, the error box found as the dialog the
-// form owns. Used by the window tests and by win32_driver.exe, which the
+// synthesized mouse click, by Space or by its accessible default action, the
+// error box found as the dialog the form owns. Used by the window tests and by win32_driver.exe, which the
 // installed-program test runs.
 //
 // The window, as every process sees it:
@@ -65,7 +65,7 @@ inline constexpr int AnswerLabelNumbers[5] = {7, 8, 9, 10, 6};
 using TTask = std::vector<std::string>;    // 8 texts
 using TAnswer = std::vector<std::string>;  // 5 captions
 
-enum class TPress { BmClick, WmCommand, Mouse, Space };
+enum class TPress { BmClick, WmCommand, Mouse, Space, Accessibility };
 const char* PressName(TPress Press);
 
 class TProgramWindow {
@@ -96,6 +96,8 @@ public:
   TAnswer Answer() const;
 
   // Presses Button1 and returns at once; the command runs in the program.
+  // Throws TDriveError when this system has no such way (Accessibility:
+  // an oleacc that does no default action).
   void Press(TPress How) const;
 
   // A press of Button1 by a sent BM_CLICK. The button's click, and with it

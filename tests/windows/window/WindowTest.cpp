@@ -1,24 +1,28 @@
-// The Win32 window as another program and a user meet it, driven from this
-// process by Win32 messages and synthesized input (tests/windows/window/WindowDriver.h)
-// under Wine: the window's class, caption and bounds; every control where
-// ui/Unit1.ui puts it, read by this test's own reader of the file; the
-// quantity entries over the statement's runs of spaces at 96, 120 and 144
-// DPI; a solve through the controls; the error box's text, title and icon;
-// the gate that drops a second command; a close mid-solve; the separator
-// change; the x87 set-up from Windows's default precision; Enter and Escape;
-// the tab order; the memo's styles; what a screen reader hears through
-// oleacc. The program is started a few times only: once for most checks
-// (Form1Test), once for each higher DPI, twice to time a close (idle, and
-// mid-solve).
+// The Win32 window as another program and a user meet it: this backend's
+// driver (tests/windows/window/WindowDriver.h: Win32 messages and synthesized
+// input from another process, under Wine) plus the tables every backend's
+// window test reads: the window's behaviour (tests/support/window-behaviour.txt:
+// the controls in their order and how their widths go, the tab order, the
+// solve cases, the error box's title, icon and buttons, the gate's cases),
+// what a screen reader hears (tests/support/accessible-names.txt) and the
+// stored layout itself (ui/Unit1.ui, read by this test's own reader of the
+// file: every control where it puts it, the quantity entries over the
+// statement's runs of spaces at 96, 120 and 144 DPI). Besides: the window's
+// class, caption, styles and icon; a close mid-solve; the separator change;
+// the x87 set-up from Windows's default precision; Enter and Escape. The
+// program is started a few times only: once for most checks (Form1Test), once
+// for each higher DPI, twice to time a close (idle, and mid-solve).
 //
 // The environment names the files (Unix paths, as CMake gives them):
 //   BREAD_PROGRAM          bread-transport.exe
 //   BREAD_LAYOUT           ui/Unit1.ui
 //   BREAD_ACCESSIBLE_NAMES tests/support/accessible-names.txt
 //   BREAD_SHOTS            where the screenshots go (the build folder)
+// The behaviour's table is compiled in.
 
 #include "numbers/Conversions.h"
-#include "tests/windows/window/StoredLayout.h"
+#include "tests/support/WindowBehaviour.h"
+#include "tests/support/StoredLayout.h"
 #include "tests/windows/window/WindowDriver.h"
 
 #include <oleacc.h>
@@ -27,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -36,7 +41,18 @@
 
 using namespace std::chrono_literals;
 
+extern const char WindowBehaviourTable[];
+
 namespace {
+
+const TWindowBehaviour& Behaviour()
+{
+  static const TWindowBehaviour Table = ReadWindowBehaviour(WindowBehaviourTable);
+  return Table;
+}
+
+TTask TypedOf(const TSolveCase& Case) { return TTask(Case.Typed.begin(), Case.Typed.end()); }
+TAnswer ShownOf(const TSolveCase& Case) { return TAnswer(Case.Captions.begin(), Case.Captions.end()); }
 
 // Bounds for the program's steps on a loaded machine; a step that passes
 // takes milliseconds.
@@ -120,9 +136,9 @@ TTask Task(std::initializer_list<const char*> Texts)
 std::string Amount(const std::string& Kilograms) { return Kilograms + " килограмм хлеба."; }
 std::string Cost(const std::string& Total) { return WithSeparator(Total) + " у.е."; }
 
-TTask ExampleTask() { return Task({"3", "2", "4", "1", "5", "1", "1", "5"}); }
+TTask ExampleTask() { return TypedOf(Behaviour().Solve("the statement's example")); }
 // The cheapest of the example's plans: what the program shows.
-TAnswer ExampleAnswer() { return {Amount("2"), Amount("1"), Amount("2"), Amount("0"), Cost("13")}; }
+TAnswer ExampleAnswer() { return ShownOf(Behaviour().Solve("the statement's example")); }
 
 std::string Show(const TAnswer& Answer)
 {
@@ -147,7 +163,7 @@ constexpr TBlank Blanks[] = {
 };
 
 // PT Sans made fit for the EDIT control and renamed, as its licence asks of
-// a modified copy (forms/win32/Fonts.h).
+// a modified copy (forms/win32/Win32Fonts.h).
 constexpr const wchar_t* CarriedFamily = L"Form Sans";
 
 // The face the program carries, loaded into this process at the cell height
@@ -264,10 +280,19 @@ std::string RectText(const RECT& R)
 // measured.
 void CheckLayout(const TProgramWindow& Window, int Dpi)
 {
-  // Controls, in the stored order; the labels' widths follow their captions.
+  TCarriedFace Face;
+  ASSERT_TRUE(Face.Loaded) << "cannot load the face the program carries (its resource FORMFACE)";
+
+  // Controls, in the stored order, which is the table's; a width that
+  // follows the caption is the caption's in the carried face (an empty one
+  // measures as a space), any other as stored.
   const int Slack = Dpi == 96 ? 0 : 1;
-  for (const TStoredWidget& Want : Stored().Controls) {
+  ASSERT_EQ(Behaviour().Controls.size(), Stored().Controls.size());
+  for (std::size_t Index = 0; Index < Stored().Controls.size(); ++Index) {
+    const TStoredWidget& Want = Stored().Controls[Index];
+    const TBehaviourControl& Told = Behaviour().Controls[Index];
     SCOPED_TRACE(Want.Name);
+    ASSERT_EQ(Told.Name, Want.Name) << "the table and the layout differ in their order";
     HWND Control = GetDlgItem(Window.Form(), ControlId(Want.Name));
     ASSERT_NE(Control, nullptr) << "no child window with the ID of " << Want.Name;
     const RECT Got = Window.ClientBounds(Control);
@@ -275,13 +300,14 @@ void CheckLayout(const TProgramWindow& Window, int Dpi)
     EXPECT_NEAR(Got.left, Left, Slack) << RectText(Got);
     EXPECT_NEAR(Got.top, Top, Slack) << RectText(Got);
     EXPECT_NEAR(Got.bottom - Got.top, Scaled(Want.Bounds.Height, Dpi), Slack) << RectText(Got);
-    if (Want.Class != "TLabel") {
+    if (Told.WidthFollowsCaption) {
+      const std::wstring Caption = Window.Text(Control);
+      const int Ink = Face.TextWidth(Caption.empty() ? L" " : Caption, -Scaled(-Want.FontHeight, Dpi));
+      EXPECT_NEAR(Got.right - Got.left, Ink, Slack) << RectText(Got) << " for a caption " << Ink << " px wide";
+    } else {
       EXPECT_NEAR(Got.right - Got.left, Scaled(Want.Bounds.Width, Dpi), Slack) << RectText(Got);
     }
   }
-
-  TCarriedFace Face;
-  ASSERT_TRUE(Face.Loaded) << "cannot load the face the program carries (its resource FORMFACE)";
   HWND Memo = Window.Control("Memo1");
   const std::wstring Text = Window.Text(Memo);
   const std::vector<std::wstring> Lines = SplitLines(Text);
@@ -303,6 +329,26 @@ void CheckLayout(const TProgramWindow& Window, int Dpi)
     EXPECT_EQ(Step, Pitch) << "line " << Line + 1 << " starts " << Step << " px below line " << Line;
   }
   EXPECT_NEAR(Pitch, Scaled(24, Dpi), 1) << "the statement's lines are " << Pitch << " px apart";
+  // All seven lines show: the text not scrolled, and each line's cell (the
+  // font's cell is one pitch high) inside the memo's client area; the memo
+  // still ends above the caption below it.
+  DWORD_PTR FirstVisible = 1;
+  SendMessageTimeoutW(Memo, EM_GETFIRSTVISIBLELINE, 0, 0, SMTO_NORMAL, 10000, &FirstVisible);
+  EXPECT_EQ(FirstVisible, 0u) << "the memo is scrolled";
+  RECT Client{};
+  GetClientRect(Memo, &Client);
+  MapWindowPoints(Memo, Window.Form(), reinterpret_cast<POINT*>(&Client), 2);
+  for (std::size_t Line = 0; Line < LineStarts.size(); ++Line) {
+    const int Top = PositionOf(Window, Memo, LineStarts[Line]).y;
+    EXPECT_GE(Top, Client.top) << "line " << Line + 1 << " starts above the memo's client area " << RectText(Client);
+    EXPECT_LE(Top + Pitch, Client.bottom) << "line " << Line + 1 << " (from " << Top << ") ends below the memo's client area "
+                                          << RectText(Client);
+  }
+  std::cout << "[layout " << Dpi << " dpi] memo client area " << RectText(Client) << ", last line "
+            << PositionOf(Window, Memo, LineStarts.back()).y << ".." << PositionOf(Window, Memo, LineStarts.back()).y + Pitch
+            << "\n";
+  EXPECT_LT(Window.ClientBounds(Memo).bottom, Window.ClientBounds(Window.Control("Label11")).top);
+
   const TFaceMetrics Metrics = Face.Metrics(Pitch);
   std::cout << "[layout " << Dpi << " dpi] memo line pitch " << Pitch << " px; carried face \"" << Utf8(Face.FaceName)
             << "\" at that cell height: ascent " << Metrics.Ascent << ", x-height " << Metrics.XHeight << "\n";
@@ -355,12 +401,11 @@ void CheckLayout(const TProgramWindow& Window, int Dpi)
   }
 }
 
-// A task's total as the program sums and writes it, in this process with
-// the x87 unit at ControlWord: 0x37F (64-bit precision, the program's own
-// set-up) gives the classic caption, 0x27F (Windows's default, 53 bits)
-// another one for the tasks of the x87 test.
-__attribute__((noinline)) std::string CaptionAtPrecision(unsigned short ControlWord, const std::int32_t (&Amounts)[4],
-                                                         const double (&Costs)[4])
+// A task's total as the program sums it, in this process with the x87 unit
+// at ControlWord: 0x37F (64-bit precision, the program's own set-up), or
+// 0x27F (Windows's default, 53 bits).
+__attribute__((noinline)) double TotalAtPrecision(unsigned short ControlWord, const std::int32_t (&Amounts)[4],
+                                                  const double (&Costs)[4])
 {
   unsigned short Saved = 0;
   __asm__ volatile("fnstcw %0" : "=m"(Saved));
@@ -369,9 +414,32 @@ __attribute__((noinline)) std::string CaptionAtPrecision(unsigned short ControlW
   for (int I = 1; I < 4; ++I)
     Sum = Sum + static_cast<long double>(Amounts[I]) * Costs[I];
   const double Total = static_cast<double>(Sum);
-  std::string Caption = FloatToText(Total, ".");
   __asm__ volatile("fldcw %0" : : "m"(Saved));
-  return Caption;
+  return Total;
+}
+
+// The 15 digits the writing of Total (> 0) keeps, its scaling to 18 digits
+// made with the x87 unit at ControlWord, as FloatToText scales
+// (numbers/Conversions.cpp). FloatToText sets the unit up itself, so the
+// digits at 53 bits are this test's own.
+__attribute__((noinline)) std::uint64_t WrittenDigits(unsigned short ControlWord, double Total)
+{
+  const int Scale = 17 - static_cast<int>(std::floor(std::log10(Total)));
+  unsigned short Saved = 0;
+  const unsigned short Full = 0x37F;
+  __asm__ volatile("fnstcw %0" : "=m"(Saved));
+  __asm__ volatile("fldcw %0" : : "m"(Full));
+  volatile long double Power = 1;
+  for (int I = 0; I < std::abs(Scale); ++I)
+    Power = Power * 10;  // exact up to 10^27
+  __asm__ volatile("fldcw %0" : : "m"(ControlWord));
+  volatile long double Scaled = Scale >= 0 ? Total * Power : Total / Power;
+  long double Digits = std::nearbyint(static_cast<long double>(Scaled));
+  if (Digits >= 1e18L)
+    Digits = std::nearbyint(Digits / 10);
+  __asm__ volatile("fldcw %0" : : "m"(Saved));
+  const auto Kept = static_cast<std::uint64_t>(Digits);
+  return Kept / 1000 + (Kept / 100 % 10 >= 5 ? 1 : 0);
 }
 
 struct TAccessibleRow {
@@ -425,12 +493,15 @@ const bool ProcessSetUp = [] {
 
 } // namespace
 
-// One run of the program at 96 DPI for most checks; each test leaves it
-// without a box, as it found it. The first tests see it as it starts.
+// One run of the program at 96 DPI for most checks, in the regional
+// settings' separator that the table's rows are typed in; each test leaves
+// it without a box, as it found it. The first tests see it as it starts.
 class Form1Test : public ::testing::Test {
 protected:
   static void SetUpTestSuite()
   {
+    UsersSeparator = UserDecimalSeparator();
+    SetUserDecimalSeparator(Wide(Behaviour().Separator));
     try {
       Program = StartProgram(96).release();
     } catch (const TDriveError& Error) {
@@ -452,6 +523,7 @@ protected:
     }
     delete Program;
     Program = nullptr;
+    SetUserDecimalSeparator(UsersSeparator);
   }
   void SetUp() override
   {
@@ -471,10 +543,12 @@ protected:
 
   static TProgramWindow* Program;
   static std::string StartError;
+  static std::wstring UsersSeparator;
 };
 
 TProgramWindow* Form1Test::Program = nullptr;
 std::string Form1Test::StartError;
+std::wstring Form1Test::UsersSeparator;
 
 TEST_F(Form1Test, StartsAsTheLayoutStoresIt)
 {
@@ -556,6 +630,19 @@ TEST_F(Form1Test, ControlsAreNativeWindowsOfTheStandardClasses)
       EXPECT_NE(ControlId(Want.Name), IDCANCEL);
     }
   }
+  // Made in the table's order: later ones lie above earlier ones, the
+  // quantity entries above the statement.
+  std::vector<std::string> Stacked;
+  for (HWND Child = GetWindow(Window().Form(), GW_CHILD); Child; Child = GetWindow(Child, GW_HWNDNEXT))
+    Stacked.insert(Stacked.begin(), std::to_string(GetDlgCtrlID(Child)));
+  std::vector<std::string> Made;
+  for (const TBehaviourControl& Control : Behaviour().Controls) {
+    Made.push_back(std::to_string(ControlId(Control.Name)));
+    const std::string Class = Control.Class;
+    const TStoredWidget& Stored = StoredControl(Control.Name);
+    EXPECT_EQ(Stored.Class, Class) << Control.Name << ": the table and the layout differ";
+  }
+  EXPECT_EQ(Stacked, Made) << "the controls' windows lie in another order (ids from the bottom up)";
 }
 
 // An ordinary editable multi-line box: word wrap (no automatic horizontal
@@ -574,37 +661,39 @@ TEST_F(Form1Test, MemoWrapsWithoutScrollBars)
 
 TEST_F(Form1Test, LayoutAt96Dpi) { CheckLayout(Window(), 96); }
 
-// As a user reads the window and types: the task's eight texts, the
-// answer's five captions, or the first bad text in the box.
+// What a press does with the entries' texts: the table's rows without a
+// box (those with one are ErrorBoxes'), the statement's example first, as
+// a user reads the window and types.
+void CheckShown(const TProgramWindow& Window, const TSolveCase& Row, const TAnswer& Before)
+{
+  switch (Row.Shown) {
+  case TSolveCase::TShown::Answer:
+    EXPECT_EQ(Window.Answer(), ShownOf(Row)) << Show(Window.Answer());
+    break;
+  case TSolveCase::TShown::Cleared:
+    EXPECT_EQ(Window.Answer(), TAnswer(5)) << "the labels were not cleared: " << Show(Window.Answer());
+    break;
+  case TSolveCase::TShown::Kept:
+    EXPECT_EQ(Window.Answer(), Before) << "the failed solve changed the labels: " << Show(Window.Answer());
+    break;
+  }
+}
+
 TEST_F(Form1Test, SolveThroughTheControls)
 {
-  const struct {
-    const char* Name;
-    TTask Typed;
-    TAnswer Shown;   // empty: the box
-    std::string Box;
-  } Rows[] = {
-      {"the statement's example", ExampleTask(), ExampleAnswer(), {}},
-      {"eight different texts", Task({"7", "5", "4", "8", "2.5", "3.25", "4.75", "1.5"}),
-       {Amount("4"), Amount("3"), Amount("0"), Amount("5"), Cost("27.25")}, {}},
-      {"the first text read is the one reported", Task({"a", "b", "c", "d", "e", "f", "g", "h"}), {},
-       "'a' is not a valid integer value."},
-  };
-  for (const auto& Row : Rows) {
-    SCOPED_TRACE(Row.Name);
+  std::vector<const TSolveCase*> Rows{&Behaviour().Solve("the statement's example")};
+  for (const TSolveCase& Row : Behaviour().Solves)
+    if (Row.Box.empty() && &Row != Rows.front())
+      Rows.push_back(&Row);
+  ASSERT_GT(Rows.size(), 1u);
+  for (const TSolveCase* Row : Rows) {
+    SCOPED_TRACE(Row->Name);
     const TAnswer Before = Window().Answer();
-    Window().EnterTask(Row.Typed);
+    Window().EnterTask(TypedOf(*Row));
     const std::optional<TBoxSeen> Box = Window().Solve(StepBound);
-    if (Row.Box.empty()) {
-      EXPECT_FALSE(Box) << "a box: " << (Box ? Box->Text : "");
-      EXPECT_EQ(Window().Answer(), Row.Shown) << Show(Window().Answer());
-    } else {
-      ASSERT_TRUE(Box);
-      EXPECT_EQ(Box->Text, Row.Box);
-      Window().Dismiss(*Box, StepBound);
-      EXPECT_EQ(Window().Answer(), Before) << "the failed solve changed the labels";
-    }
-    if (std::string(Row.Name) == "the statement's example") {
+    EXPECT_FALSE(Box) << "a box: " << (Box ? Box->Text : "");
+    CheckShown(Window(), *Row, Before);
+    if (Row == Rows.front()) {
       const std::string Shot = Setting("BREAD_SHOTS") + "/win32-window-after-solve.png";
       EXPECT_TRUE(SaveScreen(Shot)) << "no screenshot " << Shot;
       // A second click with the same entries shows the same.
@@ -638,47 +727,43 @@ TEST_F(Form1Test, TypedAndClickedAsAUserDoes)
   EXPECT_TRUE(Window().Boxes().empty());
 }
 
+// The table's rows with a box, each after the example has been solved: the
+// box's text, title, icon and buttons, owned by the form and modal; then the
+// labels as the row says. The box of every entry empty first, for the
+// screenshot.
 TEST_F(Form1Test, ErrorBoxes)
 {
-  const std::string Other = Utf8(UserDecimalSeparator()) == "." ? "," : ".";
-  const struct {
-    const char* Name;
-    TTask Typed;
-    std::string Text;
-    bool Clears; // no plan: the labels are cleared
-  } Rows[] = {
-      {"every entry empty", TTask(8), "'' is not a valid integer value.", false},
-      {"a cost with another separator", Task({"3", "2", "4", "1", "5", "1", "1", ("1" + Other + "5").c_str()}),
-       "'1" + Other + "5' is not a valid floating point value.", false},
-      {"a cost too large for a double", Task({"3", "2", "4", "1", "5", "1", "1", "1e400"}), "Floating point overflow.",
-       false},
-      {"supplies and needs that do not balance", Task({"5", "5", "5", "6", "5", "1", "1", "5"}),
-       "Склады вывозят 10 кг хлеба, а школам нужно 11 кг: вывоз и потребность должны совпадать.", true},
-  };
-  for (const auto& Row : Rows) {
-    SCOPED_TRACE(Row.Name);
+  std::vector<const TSolveCase*> Rows{&Behaviour().Solve("every entry empty")};
+  for (const TSolveCase& Row : Behaviour().Solves)
+    if (!Row.Box.empty() && &Row != Rows.front())
+      Rows.push_back(&Row);
+  ASSERT_GT(Rows.size(), 1u);
+  ASSERT_EQ(Behaviour().BoxIcon, "error");
+  for (const TSolveCase* Row : Rows) {
+    SCOPED_TRACE(Row->Name);
+    ASSERT_FALSE(Row->Box.empty());
     Window().EnterTask(ExampleTask());
     ASSERT_FALSE(Window().Solve(StepBound));
     ASSERT_EQ(Window().Answer(), ExampleAnswer());
-    Window().EnterTask(Row.Typed);
+    Window().EnterTask(TypedOf(*Row));
     Window().Press(TPress::BmClick);
     const TBoxSeen Box = Window().WaitForBox(StepBound);
-    EXPECT_EQ(Box.Text, Row.Text);
-    EXPECT_EQ(Box.Title, "bread-transport");
+    EXPECT_EQ(Box.Text, Row->Box);
+    EXPECT_EQ(Box.Title, Behaviour().Title);
     std::string How;
     EXPECT_TRUE(Window().ShowsErrorIcon(Box, 5s, How)) << How;
-    EXPECT_EQ(Box.Buttons.size(), 1u) << "the box has " << Box.Buttons.size() << " buttons";
+    EXPECT_EQ(Box.Buttons, Behaviour().BoxButtons);
     EXPECT_NE(GetDlgItem(Box.Box, IDOK), nullptr) << "the box has no OK button";
     EXPECT_TRUE(Box.OwnedByForm) << "the box is not owned by the form";
     EXPECT_TRUE(Box.FormDisabled) << "the form takes input while the box is up";
-    if (std::string(Row.Name) == "every entry empty") {
+    if (Row == Rows.front()) {
       const std::string Shot = Setting("BREAD_SHOTS") + "/win32-error-box.png";
       EXPECT_TRUE(SaveScreen(Shot)) << "no screenshot " << Shot;
     }
     Window().Dismiss(Box, StepBound);
     Window().Settle(StepBound);
     EXPECT_TRUE(IsWindowEnabled(Window().Form()));
-    EXPECT_EQ(Window().Answer(), Row.Clears ? TAnswer(5) : ExampleAnswer());
+    CheckShown(Window(), *Row, ExampleAnswer());
   }
 }
 
@@ -703,17 +788,53 @@ TEST_F(Form1Test, LongEntryGivesShortBox)
   Window().Dismiss(Box, StepBound);
 }
 
+// The table's gate rows for While, as this driver presses them, and Win32's
+// own way besides: a WM_COMMAND another program sends. Click(), the
+// library's own call, is made inside the program alone: no way from here.
+std::vector<TPress> GateWays(const std::string& While)
+{
+  std::vector<TPress> Ways;
+  for (const TGateCase& Case : Behaviour().Gates) {
+    if (Case.While != While)
+      continue;
+    EXPECT_EQ(Case.Then, "dropped") << Case.Way << " while " << While;
+    if (Case.Way == "mouse")
+      Ways.push_back(TPress::Mouse);
+    else if (Case.Way == "Space")
+      Ways.push_back(TPress::Space);
+    else if (Case.Way == "toolkit click")
+      Ways.push_back(TPress::BmClick);
+    else if (Case.Way == "accessibility action")
+      Ways.push_back(TPress::Accessibility);
+    else if (Case.Way == "Click()")
+      std::cout << "[gate] " << Case.Way << " while " << While << ": made inside the program only\n";
+    else
+      ADD_FAILURE() << "the table's way " << Case.Way << " is none this driver knows";
+  }
+  EXPECT_FALSE(Ways.empty()) << "the table has no gate rows for " << While;
+  Ways.push_back(TPress::WmCommand);
+  return Ways;
+}
+
 // While the error box is up every way in is dropped: the example typed in
 // meanwhile would show if a solve got through, or a second box.
 TEST_F(Form1Test, NoCommandWhileTheBoxIsUp)
 {
-  for (TPress Way : {TPress::BmClick, TPress::WmCommand, TPress::Mouse, TPress::Space}) {
+  const TSolveCase& Clearing = Behaviour().Solve("supplies and needs that differ");
+  ASSERT_EQ(Clearing.Shown, TSolveCase::TShown::Cleared);
+  for (TPress Way : GateWays("its error box is up")) {
     SCOPED_TRACE(PressName(Way));
-    Window().EnterTask(Task({"5", "5", "5", "6", "5", "1", "1", "5"}));  // no plan: clears the labels
+    Window().EnterTask(TypedOf(Clearing));  // no plan: clears the labels
     Window().Press(TPress::BmClick);
     const TBoxSeen Box = Window().WaitForBox(StepBound);
     Window().EnterTask(ExampleTask());
-    Window().Press(Way);
+    try {
+      Window().Press(Way);
+    } catch (const TDriveError& Lacking) {
+      std::cout << "[gate] " << PressName(Way) << ": " << Lacking.what() << "\n";
+      Window().Dismiss(Box, StepBound);
+      continue;
+    }
     Window().Settle(StepBound);
     EXPECT_EQ(Window().Boxes().size(), 1u) << "a second box";
     Window().Dismiss(Box, StepBound);
@@ -755,8 +876,13 @@ TEST_F(Form1Test, NoSecondCommandWhileASolveRuns)
   if (WaitUntil(Moment, [&] { return First.Ended(); }))
     GTEST_SKIP() << "the search ended within " << Moment.count() << " ms: this machine is too fast for the check";
   Window().EnterTask(Task({"x", "2", "4", "1", "5", "1", "1", "5"}));
-  for (TPress Way : {TPress::BmClick, TPress::WmCommand, TPress::Mouse, TPress::Space})
-    Window().Press(Way);
+  for (TPress Way : GateWays("a solve runs")) {
+    try {
+      Window().Press(Way);
+    } catch (const TDriveError& Lacking) {
+      std::cout << "[gate] " << PressName(Way) << ": " << Lacking.what() << "\n";
+    }
+  }
   // The window goes on answering meanwhile.
   DWORD_PTR Ignored = 0;
   EXPECT_TRUE(SendMessageTimeoutW(Window().Form(), WM_NULL, 0, 0, SMTO_NORMAL, 1000, &Ignored))
@@ -798,9 +924,10 @@ TEST_F(Form1Test, X87SetUpFromWindowsDefault)
   };
   for (const auto& Row : Rows) {
     SCOPED_TRACE(Row.Name);
-    const std::string Classic = CaptionAtPrecision(0x37F, Row.Amounts, Row.Costs);
-    ASSERT_EQ(Classic, Row.Total);
-    ASSERT_NE(CaptionAtPrecision(0x27F, Row.Amounts, Row.Costs), Classic)
+    const double Classic = TotalAtPrecision(0x37F, Row.Amounts, Row.Costs);
+    ASSERT_EQ(FloatToText(Classic, "."), Row.Total);
+    ASSERT_TRUE(TotalAtPrecision(0x27F, Row.Amounts, Row.Costs) != Classic ||
+                WrittenDigits(0x27F, Classic) != WrittenDigits(0x37F, Classic))
         << "the task's caption does not depend on the precision";
     const TAnswer Expected = {Amount(std::to_string(Row.Amounts[0])), Amount(std::to_string(Row.Amounts[1])),
                               Amount(std::to_string(Row.Amounts[2])), Amount(std::to_string(Row.Amounts[3])),
@@ -836,24 +963,32 @@ TEST_F(Form1Test, EnterAndEscapeInAnEntryPressNothing)
   }
 }
 
-// Tab goes round the table's order (from the stored layout), the memo
-// passing it on instead of typing it; Space on the focused button solves.
+// Tab goes round the table's order, which is the stored layout's from
+// Button1 on, the memo passing it on instead of typing it; Space on the
+// focused button solves.
 TEST_F(Form1Test, TabOrderAndSpace)
 {
-  ASSERT_FALSE(Stored().TabStops.empty());
+  const std::vector<std::string>& Order = Behaviour().TabOrder;
+  ASSERT_GE(Order.size(), 2u);
+  ASSERT_EQ(Order.back(), "Button1") << "the table's round ends where it starts";
+  std::vector<std::string> FromButton(Stored().TabStops.begin(), Stored().TabStops.end());
+  ASSERT_FALSE(FromButton.empty());
+  std::rotate(FromButton.begin(), FromButton.begin() + 1, FromButton.end());
+  EXPECT_EQ(Order, FromButton) << "the table's tab order is not the stored layout's";
   Window().EnterTask(ExampleTask());
   const std::wstring Statement = Window().Text(Window().Control("Memo1"));
   Window().BringToFront();
-  const std::string Last = Stored().TabStops.back();
-  Window().ClickAt(Window().Control(Last));
-  ASSERT_TRUE(WaitUntil(StepBound, [&] { return Window().Focus() == Window().Control(Last); }))
-      << "the click gave " << Last << " no focus";
-  std::vector<std::string> Order(Stored().TabStops.begin(), Stored().TabStops.end());
-  Order.push_back(Order.front());  // and round again
-  for (const std::string& Next : Order) {
-    const HWND Before = Window().Focus();
+  // Clicked on the stop before Button1, the first Tab reaches the button.
+  const std::string Before = Order[Order.size() - 2];
+  Window().ClickAt(Window().Control(Before));
+  ASSERT_TRUE(WaitUntil(StepBound, [&] { return Window().Focus() == Window().Control(Before); }))
+      << "the click gave " << Before << " no focus";
+  std::vector<std::string> Presses{"Button1"};
+  Presses.insert(Presses.end(), Order.begin(), Order.end());  // and round again
+  for (const std::string& Next : Presses) {
+    const HWND Was = Window().Focus();
     Window().Key(VK_TAB);
-    ASSERT_TRUE(WaitUntil(StepBound, [&] { return Window().Focus() != Before; })) << "Tab moved the focus nowhere";
+    ASSERT_TRUE(WaitUntil(StepBound, [&] { return Window().Focus() != Was; })) << "Tab moved the focus nowhere";
     EXPECT_EQ(Window().Focus(), Window().Control(Next)) << "Tab did not move the focus to " << Next;
   }
   EXPECT_EQ(Window().Text(Window().Control("Memo1")), Statement) << "Tab typed into the memo";

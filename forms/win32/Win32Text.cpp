@@ -1,4 +1,4 @@
-#include "forms/win32/WideText.h"
+#include "forms/win32/Win32Text.h"
 
 #include <windows.h>
 

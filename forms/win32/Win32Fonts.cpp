@@ -1,5 +1,5 @@
-#include "forms/win32/Fonts.h"
-#include "forms/win32/WideText.h"
+#include "forms/win32/Win32Fonts.h"
+#include "forms/win32/Win32Text.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-// The one crossing between the program's UTF-8 strings and the UTF-16 of the
+// The one crossing between the library's UTF-8 strings and the UTF-16 of the
 // W functions. Text from a window may hold a lone surrogate (typed or pasted
 // by the user); it becomes U+FFFD, as the conversions would reject it anyway.
 
