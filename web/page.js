@@ -43,6 +43,7 @@ class TProgram {
     this.dom = dom;
     this.threads = threads;
     this.busy = false;        // a command is handed over and not answered
+    this.running = false;     // main has made the window
     this.busyTimer = 0;
     this.started = new Promise((resolve, reject) => {
       this.resolveStarted = resolve;
@@ -100,13 +101,17 @@ class TProgram {
       // What the page's tests wait for: the program has handled an event.
       document.dispatchEvent(new CustomEvent('bread-settled', { detail: { busy: data.settled.busy } }));
     }
-    if (data.started)
+    if (data.started) {
+      this.running = true;
       this.resolveStarted();
+    }
   }
 
   failed(text) {
     console.error('bread:', text);
     this.stop();
+    if (this.running)
+      tell('Программа страницы остановилась с ошибкой; обновите страницу.');
     this.rejectStarted(new Error(text));
   }
 

@@ -156,7 +156,7 @@ class Chromium:
         with self.lock:
             return self.events.setdefault(session, queue.Queue())
 
-    def send(self, method, params=None, session=""):
+    def send(self, method, params=None, session="", timeout=TIMEOUT):
         with self.lock:
             self.next_id += 1
             number = self.next_id
@@ -167,9 +167,9 @@ class Chromium:
             message["sessionId"] = session
         os.write(self.commands, json.dumps(message).encode() + b"\0")
         try:
-            reply = answer.get(timeout=TIMEOUT)
+            reply = answer.get(timeout=timeout)
         except queue.Empty:
-            raise BrowserError(f"{method}: no answer in {TIMEOUT} s") from None
+            raise BrowserError(f"{method}: no answer in {timeout} s") from None
         if "error" in reply:
             raise BrowserError(f"{method}: {reply['error'].get('message')}")
         return reply.get("result", {})
@@ -252,8 +252,8 @@ class Page:
         self.session = session
         self.seen = []  # events that came while waiting for others
 
-    def send(self, method, params=None):
-        return self.browser.send(method, params, self.session)
+    def send(self, method, params=None, timeout=TIMEOUT):
+        return self.browser.send(method, params, self.session, timeout)
 
     def wait_event(self, method, predicate=lambda params: True, timeout=TIMEOUT):
         for index, event in enumerate(self.seen):
@@ -287,9 +287,11 @@ class Page:
         self.send("Page.reload", {"ignoreCache": False})
         self.wait_event("Page.loadEventFired")
 
-    def evaluate(self, expression, await_promise=True):
+    def evaluate(self, expression, await_promise=True, timeout=TIMEOUT):
+        """The expression's value; a promise's, awaited for timeout seconds
+        at most (a benchmark's may take minutes)."""
         result = self.send("Runtime.evaluate", {"expression": expression, "awaitPromise": await_promise,
-                                                 "returnByValue": True, "userGesture": True})
+                                                 "returnByValue": True, "userGesture": True}, timeout)
         if "exceptionDetails" in result:
             details = result["exceptionDetails"]
             text = details.get("exception", {}).get("description") or details.get("text")

@@ -116,7 +116,7 @@ def kernel_in_page(bench, arguments, program="program"):
                                          lines: document.getElementById('results').textContent });
             if (root.dataset.done !== undefined) return done();
             document.addEventListener('bench-done', done, { once: true });
-        })""")
+        })""", timeout=3600)
         cores = page.evaluate("navigator.hardwareConcurrency")
     if outcome["status"] != 0:
         raise SystemExit(f"measure: the page's benchmark ended with {outcome['status']}: {outcome['lines']}")
