@@ -9,7 +9,9 @@
 //   bench_level_tasks [--count N] [--threads N]    (N tasks a set: 3000)
 // One line of JSON per set: its name, the tasks, the share done in under a
 // millisecond, the median, 90th, 99th percentile and longest time, the
-// plans evaluated, and a digest of the answers (the same on every machine).
+// plans evaluated, and digests of the tasks and of the answers: where the
+// tasks are the same (Hard's are drawn in long double, which is wider on the
+// page), so are the answers.
 
 #include "planning/CheapestPlan.h"
 #include "numbers/BitCast.h"
@@ -32,9 +34,16 @@ struct TTimes {
   std::int64_t Evaluated = 0;
   unsigned Threads = 1;
   std::uint64_t Digest = 0;
+  std::uint64_t Tasks = 0;  // of the tasks themselves: Hard's are drawn in long double, which differs
+
+  static std::uint64_t Mix(std::uint64_t Into, std::uint64_t Value) { return (Into ^ Value) * 0x100000001B3u; }
 
   void Time(const TTransportTask& Task)
   {
+    for (const std::int32_t Quantity : {Task.Supply1, Task.Supply2, Task.Need1, Task.Need2})
+      Tasks = Mix(Tasks, static_cast<std::uint32_t>(Quantity));
+    for (const double Cost : {Task.Cost11, Task.Cost12, Task.Cost21, Task.Cost22})
+      Tasks = Mix(Tasks, BitCast<std::uint64_t>(Cost));
     TCheapestPlanWork Work;
     TTransportPlan Plan{-1, 0, 0, 0, 0};
     const auto Start = std::chrono::steady_clock::now();
@@ -45,8 +54,7 @@ struct TTimes {
     Milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
     Evaluated += Work.Evaluated;
     Threads = std::max(Threads, Work.Threads);
-    Digest = (Digest ^ static_cast<std::uint64_t>(Plan.Amount11) ^ BitCast<std::uint64_t>(Plan.TotalCost)) *
-             0x100000001B3u;
+    Digest = Mix(Mix(Digest, static_cast<std::uint64_t>(Plan.Amount11)), BitCast<std::uint64_t>(Plan.TotalCost));
   }
 
   void Print(const char* Name)
@@ -56,10 +64,11 @@ struct TTimes {
     auto At = [&](double Share) { return Milliseconds[static_cast<std::size_t>(Share * static_cast<double>(Count - 1))]; };
     const auto Quick = std::lower_bound(Milliseconds.begin(), Milliseconds.end(), 1.0) - Milliseconds.begin();
     std::printf("{\"set\": \"%s\", \"tasks\": %zu, \"threads\": %u, \"under_1ms_percent\": %.2f, \"p50_ms\": %.4f, "
-                "\"p90_ms\": %.4f, \"p99_ms\": %.3f, \"max_ms\": %.3f, \"plans\": %lld, \"digest\": \"%016llx\"}\n",
+                "\"p90_ms\": %.4f, \"p99_ms\": %.3f, \"max_ms\": %.3f, \"plans\": %lld, \"digest\": \"%016llx\", "
+                "\"tasks_digest\": \"%016llx\"}\n",
                 Name, Count, Threads, 100.0 * static_cast<double>(Quick) / static_cast<double>(Count), At(0.5),
                 At(0.9), At(0.99), Milliseconds.back(), static_cast<long long>(Evaluated),
-                static_cast<unsigned long long>(Digest));
+                static_cast<unsigned long long>(Digest), static_cast<unsigned long long>(Tasks));
     std::fflush(stdout);
   }
 };

@@ -499,16 +499,28 @@ private:
   {
     const double Sign = OneIn(3) ? -1 : 1;
     switch (Below(6)) {
-    case 0:
-      return Sign * static_cast<double>(Between(1, 100000)) / (OneIn(2) ? 10.0 : 100.0);  // typed
-    case 1:
-      return Sign * std::ldexp(1 + static_cast<double>(Random() >> 12) * 0x1p-52, static_cast<int>(Between(-1074, 1023)));
+    // Each draw in a statement of its own: the order in which a call's
+    // arguments or an operator's operands are worked out differs between
+    // compilers, and the tasks must be the same in every build (the page's
+    // benchmark compares them).
+    case 0: {
+      const double Typed = static_cast<double>(Between(1, 100000));
+      return Sign * Typed / (OneIn(2) ? 10.0 : 100.0);
+    }
+    case 1: {
+      const double Significand = 1 + static_cast<double>(Random() >> 12) * 0x1p-52;
+      return Sign * std::ldexp(Significand, static_cast<int>(Between(-1074, 1023)));
+    }
     case 2:
       return Sign * BitCast<double>(Random() >> 12 | 1);  // a subnormal
-    case 3:
-      return Sign * std::ldexp(static_cast<double>(Between(1, 1 << 20)), static_cast<int>(Between(-40, 0)));
-    default:
-      return Sign * std::ldexp(1 + static_cast<double>(Random() >> 12) * 0x1p-52, static_cast<int>(Between(-20, 20)));
+    case 3: {
+      const double Significand = static_cast<double>(Between(1, 1 << 20));
+      return Sign * std::ldexp(Significand, static_cast<int>(Between(-40, 0)));
+    }
+    default: {
+      const double Significand = 1 + static_cast<double>(Random() >> 12) * 0x1p-52;
+      return Sign * std::ldexp(Significand, static_cast<int>(Between(-20, 20)));
+    }
     }
   }
 

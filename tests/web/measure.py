@@ -167,12 +167,15 @@ def levels(bench, native, count):
             row["p99_ms"], row["max_ms"])
         other = on_machine.get(row["set"])
         if other:
-            same = other["digest"] == row["digest"] and other["plans"] == row["plans"]
+            if other["tasks_digest"] != row["tasks_digest"]:
+                same = None  # other tasks: nothing to compare
+            else:
+                same = other["digest"] == row["digest"] and other["plans"] == row["plans"]
             line += "   %6.2f %8.3f %8.3f %9.3f %9.3f   %5.2fx   %s" % (
                 other["under_1ms_percent"], other["p50_ms"], other["p90_ms"], other["p99_ms"], other["max_ms"],
                 (row["under_1ms_percent"] / other["under_1ms_percent"]) if other["under_1ms_percent"] else 0,
-                "yes" if same else "NO")
-            if not same:
+                "other tasks" if same is None else "yes" if same else "NO")
+            if same is False:
                 print(line)
                 raise SystemExit(f"measure: the page and this machine answered the {row['set']} tasks otherwise")
         print(line)

@@ -22,17 +22,21 @@ if (!crossOriginIsolated) {
   results.textContent = 'not cross-origin isolated: no threads';
   finish(-1);
 } else {
-  const script = document.createElement('script');
-  script.src = `${program}.js`;
-  script.onerror = () => finish(-5);
-  script.onload = () => globalThis.BreadProgram({
-    arguments: args,
-    print: (line) => { lines.push(line); results.textContent += `${line}\n`; },
-    printErr: (line) => console.error(line),
-    onExit: (status) => finish(status),
-    onAbort: (what) => { console.error('aborted:', what); finish(-3); },
-  }).catch((error) => { console.error(error); finish(-2); });
-  document.head.append(script);
-  // An abort on one of its threads reaches the page as an error of a worker.
-  addEventListener('error', (event) => { console.error(event.message); finish(-4); });
+  // On a worker, as the window's program runs (bench-worker.js).
+  const worker = new Worker('bench-worker.js');
+  worker.onmessage = ({ data }) => {
+    if (data.line !== undefined) {
+      lines.push(data.line);
+      results.textContent += `${data.line}\n`;
+    } else if (data.error !== undefined) {
+      console.error(data.error);
+    } else if (data.exit !== undefined) {
+      finish(data.exit);
+    } else if (data.abort !== undefined) {
+      console.error('aborted:', data.abort);
+      finish(-3);
+    }
+  };
+  worker.onerror = (event) => { console.error(event.message); finish(-4); };
+  worker.postMessage({ program, args });
 }
