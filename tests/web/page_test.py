@@ -722,9 +722,10 @@ class TBehaviourTable(TPageBase):
         self.assertEqual(box, "'x' is not a valid floating point value.")
 
 
-class TLongSolve(TPageBase):
+class TLongSolveCases:
     """The long solve of the window tests: the page goes on, takes no second
-    command by any way, shows busy, and leaving the page stops it."""
+    command by any way, shows busy, and leaving the page stops it; and a
+    long solve that ends shows its answer."""
     language = "en-US"
 
     def long_solve_gated(self, page, threads):
@@ -779,25 +780,26 @@ class TLongSolve(TPageBase):
         while workers(page):
             wait_target_event(page, page.session)
 
-    def test_with_threads_where_the_page_is_isolated(self):
-        self.long_solve_gated(self.page, threads=True)
-
     def test_a_long_solve_ends_with_its_answer(self):
         page = self.page
+        page.send("Network.setBypassServiceWorker", {"bypass": not self.isolation})
         open_ready(page, self.server.address)
+        self.assertEqual(page.evaluate("breadPage.threads"), self.isolation)
         shown, box = solve(page, ["200000000"] * 4 + ["0.1", "0.2", "0.3", "0.4"])
         self.assertIsNone(box)
         self.assertEqual(shown, ["200000000 килограмм хлеба.", "0 килограмм хлеба.", "0 килограмм хлеба.",
                                  "200000000 килограмм хлеба.", "100000000 у.е."])
 
 
-class TWithoutIsolation(TLongSolve):
+class TLongSolve(TLongSolveCases, TPageBase):
+    def test_with_threads_where_the_page_is_isolated(self):
+        self.long_solve_gated(self.page, threads=True)
+
+
+class TWithoutIsolation(TLongSolveCases, TPageBase):
     """A host that sends neither header: the program without threads, in its
     worker all the same."""
     isolation = False
-
-    def test_with_threads_where_the_page_is_isolated(self):
-        self.skipTest("this host sends neither header")
 
     def test_without_threads_elsewhere(self):
         self.long_solve_gated(self.page, threads=False)
