@@ -17,6 +17,17 @@ target_compile_options(bread_strict_warnings INTERFACE -Wall -Wextra -Wconversio
 #   runs a script, or another test's executable once more (name its target).
 # PROPERTIES are further test properties (fixtures, say).
 # A source or a script that is not there stops the configuration.
+# A test program of the WebAssembly build runs under node: main's result is
+# its exit code, its memory grows as the megabyte texts need, and its threads
+# come from a pool of workers made before main starts, as many as the most
+# one test starts (8) or the machine has cores, whichever is more. A thread
+# asked of an empty pool could not start while main waits for it; the pool
+# being strict, it fails to start instead (std::system_error), and the
+# search goes on with the threads it has.
+set(BREAD_WASM_TEST_LINK_OPTIONS
+  -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
+  "-sPTHREAD_POOL_SIZE=Math.max(8,require('os').cpus().length)" -sPTHREAD_POOL_SIZE_STRICT=2)
+
 function(bread_add_test)
   cmake_parse_arguments(PARSE_ARGV 0 T "GTEST;QTTEST" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT;COMMAND;PROPERTIES")
   if(T_UNPARSED_ARGUMENTS)
@@ -28,7 +39,9 @@ function(bread_add_test)
       message(FATAL_ERROR "bread_add_test(${T_NAME}): COMMAND runs something built elsewhere, it takes no SOURCES")
     endif()
     foreach(Argument IN LISTS T_COMMAND)
-      if(Argument MATCHES "^${PROJECT_SOURCE_DIR}/" AND NOT EXISTS "${Argument}")
+      # (What lies in the build folder is made by the build, later.)
+      if(Argument MATCHES "^${PROJECT_SOURCE_DIR}/" AND NOT Argument MATCHES "^${PROJECT_BINARY_DIR}/"
+         AND NOT EXISTS "${Argument}")
         message(FATAL_ERROR "bread_add_test(${T_NAME}): ${Argument} does not exist")
       endif()
     endforeach()
@@ -46,6 +59,9 @@ function(bread_add_test)
       target_link_libraries(${T_NAME} PRIVATE Qt6::Test)
       set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
       list(PREPEND Environment QT_QPA_PLATFORM=offscreen)
+    endif()
+    if(EMSCRIPTEN)
+      target_link_options(${T_NAME} PRIVATE ${BREAD_WASM_TEST_LINK_OPTIONS})
     endif()
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   endif()

@@ -37,6 +37,8 @@
 //   forms/qt/      Qt 6 Widgets (Linux): QtBackend, QtPeers, QtFonts
 //   forms/win32/   the Win32 API (Windows): Win32Backend, Win32Peers,
 //                  Win32Fonts, Win32Accessibility, Win32Text
+//   forms/web/     a browser page (emscripten): WebBackend, its peers one
+//                  call each of the page's DOM side (web/Dom.h, dom.js)
 //
 // To add a control class (TCheckBox, say):
 //   forms/Controls.h, .cpp   the class (state, LoadLayout, CreatePeer) and its

@@ -1,5 +1,6 @@
 #include "numbers/PortableExtended.h"
 
+#include "numbers/BitCast.h"
 #include "numbers/ExtendedCore.h"
 
 #include <bit>
@@ -94,7 +95,7 @@ TPortableExtended::TPortableExtended(std::uint64_t Value) { *this = FromMagnitud
 
 TPortableExtended::TPortableExtended(double Value)
 {
-  const auto Bits = std::bit_cast<std::uint64_t>(Value);
+  const auto Bits = BitCast<std::uint64_t>(Value);
   const bool Negative = (Bits >> 63) != 0;
   if (((Bits >> 52) & 0x7FF) == 0x7FF) {
     const std::uint64_t Fraction = Bits & ((std::uint64_t{1} << 52) - 1);
@@ -128,9 +129,9 @@ TPortableExtended::operator double() const
   if (B.Exponent == SpecialExponent) {
     // NaN keeps the top of its significand, made quiet.
     const std::uint64_t Fraction = ::IsNaN(B) ? ((B.Significand >> 11) & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 51) : 0;
-    return std::bit_cast<double>(Sign | (std::uint64_t{0x7FF} << 52) | Fraction);
+    return BitCast<double>(Sign | (std::uint64_t{0x7FF} << 52) | Fraction);
   }
-  return std::bit_cast<double>(ToDoubleBits(Unpack(B)));
+  return BitCast<double>(ToDoubleBits(Unpack(B)));
 }
 
 TPortableExtended operator+(const TPortableExtended& A, const TPortableExtended& B)

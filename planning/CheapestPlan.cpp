@@ -2,8 +2,10 @@
 
 #include "planning/PlanSearch.h"
 #include "text/Errors.h"
+#include "numbers/BitCast.h"
 #include "numbers/ExtendedCore.h"
 #include "numbers/FloatingPoint.h"
+#include "runtime/JoiningThread.h"
 #include "runtime/LongWork.h"
 
 #include <algorithm>
@@ -369,7 +371,7 @@ std::vector<TScan> ScanPieces(const TTransportTask& Task, const std::vector<TAmo
   };
   {
     const unsigned Threads = static_cast<unsigned>(std::min<std::int64_t>(Cores, Parts));
-    std::vector<std::jthread> Helpers;
+    std::vector<TJoiningThread> Helpers;
     for (unsigned I = 1; I < Threads; ++I) {
       try {
         // A new thread does not inherit the x87 set-up (a Windows thread
@@ -494,7 +496,7 @@ struct TCostBits {
 
   explicit TCostBits(double Value)
   {
-    const ExtendedCore::TFinite Cost = ExtendedCore::FromDoubleBits(std::bit_cast<std::uint64_t>(Value));
+    const ExtendedCore::TFinite Cost = ExtendedCore::FromDoubleBits(BitCast<std::uint64_t>(Value));
     Negative = Cost.Negative;
     if (Cost.Significand != 0) {
       const int Zeros = std::countr_zero(Cost.Significand);

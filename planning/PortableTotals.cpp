@@ -1,5 +1,7 @@
 #include "planning/PortableTotals.h"
 
+#include "numbers/BitCast.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -253,7 +255,7 @@ void RunBlock(double* Totals, int Count, const TTwoWords* Start, const TTwoWords
       // (High << 1) << (63 - Right) is High << (64 - Right) for every Right in 0..63.
       Significand = ((Sum.Low >> Final.Right) | ((Sum.High << 1) << (63 - Final.Right))) << Final.Left;
     }
-    Totals[I] = std::bit_cast<double>(Final.Base + Significand);
+    Totals[I] = BitCast<double>(Final.Base + Significand);
     P11 = Add(P11, Steps2[0]);
     P12 = Add(P12, Steps2[1]);
     P21 = Add(P21, Steps2[2]);
@@ -269,7 +271,7 @@ TPortableTotals::TPortableTotals(const TTransportTask& Task)
   bool AllNegative = true;
   for (int R = 0; R < 4; ++R) {
     TRoute& Route = Routes[R];
-    Route.Cost = ExtendedCore::FromDoubleBits(std::bit_cast<std::uint64_t>(Costs[R]));
+    Route.Cost = ExtendedCore::FromDoubleBits(BitCast<std::uint64_t>(Costs[R]));
     AllNegative = AllNegative && Route.Cost.Negative;
     Route.Zero = Route.Cost.Significand == 0;
     if (Route.Zero)
@@ -367,7 +369,7 @@ TPortableTotals::TFixedPoint TPortableTotals::FillFixedPoint(double* Totals, con
     return TFixedPoint::PositionChanges;
 
   if (ToDouble.Overflows) {
-    std::fill(Totals, Totals + Count, std::bit_cast<double>(ToDouble.Base));
+    std::fill(Totals, Totals + Count, BitCast<double>(ToDouble.Base));
     return TFixedPoint::Ran;
   }
   TLowRounding Roundings[7];
@@ -406,7 +408,7 @@ void TPortableTotals::FillFromScratch(double* Totals, std::int64_t Amount11, std
     Total = ExtendedCore::NormalSum(Total, Product(Routes[1], A12));
     Total = ExtendedCore::NormalSum(Total, Product(Routes[2], A21));
     Total = ExtendedCore::NormalSum(Total, Product(Routes[3], A22));
-    Totals[I] = std::bit_cast<double>(ExtendedCore::ToDoubleBits(Total));
+    Totals[I] = BitCast<double>(ExtendedCore::ToDoubleBits(Total));
   }
 }
 

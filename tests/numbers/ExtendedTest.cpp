@@ -5,12 +5,12 @@
 // operation.
 
 #include "text/Errors.h"
+#include "numbers/BitCast.h"
 #include "numbers/Extended.h"
 #include "tests/numbers/ExtendedTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -181,8 +181,8 @@ const TFromDoubleRow FromDoubleRows[] = {
     {-0x0.fffffffffffffp-1022,                  "-0x1.ffffffffffffep-1023"},
     {std::numeric_limits<double>::infinity(),   "inf"},
     {-std::numeric_limits<double>::infinity(),  "-inf"},
-    {std::bit_cast<double>(0x7FF8000000000001ull), "nan(0xc000000000000800)"},
-    {std::bit_cast<double>(0xFFF0000000000001ull), "-nan(0xc000000000000800)"},  // signalling, made quiet
+    {BitCast<double>(0x7FF8000000000001ull), "nan(0xc000000000000800)"},
+    {BitCast<double>(0xFFF0000000000001ull), "-nan(0xc000000000000800)"},  // signalling, made quiet
 };
 
 struct TFromIntegerRow {
@@ -276,8 +276,8 @@ void CheckToDouble()
     EXPECT_EQ(Ending, Row.Ending) << Message;
     switch (Row.Ending) {
     case TEnding::Rounds:
-      EXPECT_EQ(std::bit_cast<std::uint64_t>(Checked), std::bit_cast<std::uint64_t>(Row.Result)) << ShowDouble(Checked);
-      EXPECT_EQ(std::bit_cast<std::uint64_t>(Unchecked), std::bit_cast<std::uint64_t>(Row.Result));
+      EXPECT_EQ(BitCast<std::uint64_t>(Checked), BitCast<std::uint64_t>(Row.Result)) << ShowDouble(Checked);
+      EXPECT_EQ(BitCast<std::uint64_t>(Unchecked), BitCast<std::uint64_t>(Row.Result));
       break;
     case TEnding::Overflow:
       EXPECT_EQ(Message, "Floating point overflow");
@@ -469,8 +469,8 @@ public:
   double Double()
   {
     switch (Below(6)) {
-    case 0: return std::bit_cast<double>(Random());
-    case 1: return std::bit_cast<double>(Random() >> 12);  // subnormal
+    case 0: return BitCast<double>(Random());
+    case 1: return BitCast<double>(Random() >> 12);  // subnormal
     case 2: {
       const auto Significand = static_cast<double>(Random() >> 11);
       return std::ldexp(Significand, static_cast<int>(Below(2200)) - 1100);
@@ -478,7 +478,7 @@ public:
     case 3: return static_cast<double>(static_cast<std::int64_t>(Below(2000001)) - 1000000) / 100;
     default: {
       const std::uint64_t SignAndFraction = Random() & 0x800FFFFFFFFFFFFFull;
-      return std::bit_cast<double>(SignAndFraction | ((1023 - 60 + Below(120)) << 52));
+      return BitCast<double>(SignAndFraction | ((1023 - 60 + Below(120)) << 52));
     }
     }
   }
@@ -617,15 +617,15 @@ TEST(ExtendedAgainstX87, ConversionsOut)
       const TExtendedBits Value = Random.NearDoubleEdges();
       const long double X = X87FromBits(Value);
       const TPortableExtended P = TPortableExtended::FromBits(Value);
-      const auto Expected = std::bit_cast<std::uint64_t>(static_cast<double>(X));
-      const auto Actual = std::bit_cast<std::uint64_t>(static_cast<double>(P));
+      const auto Expected = BitCast<std::uint64_t>(static_cast<double>(X));
+      const auto Actual = BitCast<std::uint64_t>(static_cast<double>(P));
       // The checked rounding: the same value, or the same error.
       double CheckedX = 0, CheckedP = 0;
       const bool SameChecked = CheckedEnding(X, CheckedX) == CheckedEnding(P, CheckedP) &&
-                               std::bit_cast<std::uint64_t>(CheckedX) == std::bit_cast<std::uint64_t>(CheckedP);
+                               BitCast<std::uint64_t>(CheckedX) == BitCast<std::uint64_t>(CheckedP);
       Differential.Compare(Expected == Actual && SameChecked, [&] {
-        return BitsText(Value) + ": x87 " + ShowDouble(std::bit_cast<double>(Expected)) + ", portable " +
-               ShowDouble(std::bit_cast<double>(Actual));
+        return BitsText(Value) + ": x87 " + ShowDouble(BitCast<double>(Expected)) + ", portable " +
+               ShowDouble(BitCast<double>(Actual));
       });
     }
   }

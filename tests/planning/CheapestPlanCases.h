@@ -21,6 +21,7 @@
 #include "planning/CheapestPlan.h"
 #include "planning/PlanSearch.h"
 #include "text/Errors.h"
+#include "numbers/BitCast.h"
 
 #include <algorithm>
 #include <array>
@@ -51,7 +52,7 @@ struct TKept {
       return false;
     return !A.Found || (A.Plan.Amount11 == B.Plan.Amount11 && A.Plan.Amount12 == B.Plan.Amount12 &&
                         A.Plan.Amount21 == B.Plan.Amount21 && A.Plan.Amount22 == B.Plan.Amount22 &&
-                        std::bit_cast<std::uint64_t>(A.Plan.TotalCost) == std::bit_cast<std::uint64_t>(B.Plan.TotalCost));
+                        BitCast<std::uint64_t>(A.Plan.TotalCost) == BitCast<std::uint64_t>(B.Plan.TotalCost));
   }
 };
 
@@ -160,7 +161,6 @@ private:
 
   std::mt19937_64 Random;
   std::uint64_t LongEvery;
-  bool Hard;
   const char* FamilyName = "";
 
   std::uint64_t Below(std::uint64_t Count) { return Random() % Count; }
@@ -326,7 +326,7 @@ private:
         Cost = OneIn(5) ? (OneIn(2) ? 0.0 : -0.0)
                         : Sign(std::ldexp(static_cast<double>(Random() >> (12 + Below(52))), -1074));
       if (OneIn(4))
-        C[Below(4)] = Sign(Significand(53, -1022 - 52 + static_cast<int>(Below(30))));
+        C[static_cast<std::size_t>(Below(4))] = Sign(Significand(53, -1022 - 52 + static_cast<int>(Below(30))));
       break;
     }
     case 6: {
@@ -395,7 +395,7 @@ private:
       FamilyName = "mixed magnitudes";
       for (double& Cost : C)
         Cost = Sign(Significand(static_cast<int>(Between(1, 53)), static_cast<int>(Between(-20, 0))));
-      C[Below(4)] = Sign(std::ldexp(Significand(53, -52), static_cast<int>(OneIn(2) ? Between(60, 1000) : Between(-1074, -200))));
+      C[static_cast<std::size_t>(Below(4))] = Sign(std::ldexp(Significand(53, -52), static_cast<int>(OneIn(2) ? Between(60, 1000) : Between(-1074, -200))));
       break;
     }
     default: {
@@ -410,7 +410,7 @@ private:
     }
     }
     if (OneIn(4)) {
-      double& Flipped = C[Below(4)];
+      double& Flipped = C[static_cast<std::size_t>(Below(4))];
       Flipped = -Flipped;
     }
     if (OneIn(8))
@@ -489,16 +489,28 @@ public:
   {
     const double Sign = OneIn(3) ? -1 : 1;
     switch (Below(6)) {
-    case 0:
-      return Sign * static_cast<double>(Between(1, 100000)) / (OneIn(2) ? 10.0 : 100.0);  // typed
-    case 1:
-      return Sign * std::ldexp(1 + static_cast<double>(Random() >> 12) * 0x1p-52, static_cast<int>(Between(-1074, 1023)));
+    // Each draw in a statement of its own: the order in which a call's
+    // arguments or an operator's operands are worked out differs between
+    // compilers, and the tasks must be the same in every build (the page's
+    // benchmark compares them).
+    case 0: {
+      const double Typed = static_cast<double>(Between(1, 100000));
+      return Sign * Typed / (OneIn(2) ? 10.0 : 100.0);
+    }
+    case 1: {
+      const double Significand = 1 + static_cast<double>(Random() >> 12) * 0x1p-52;
+      return Sign * std::ldexp(Significand, static_cast<int>(Between(-1074, 1023)));
+    }
     case 2:
-      return Sign * std::bit_cast<double>(Random() >> 12 | 1);  // a subnormal
-    case 3:
-      return Sign * std::ldexp(static_cast<double>(Between(1, 1 << 20)), static_cast<int>(Between(-40, 0)));
-    default:
-      return Sign * std::ldexp(1 + static_cast<double>(Random() >> 12) * 0x1p-52, static_cast<int>(Between(-20, 20)));
+      return Sign * BitCast<double>(Random() >> 12 | 1);  // a subnormal
+    case 3: {
+      const double Significand = static_cast<double>(Between(1, 1 << 20));
+      return Sign * std::ldexp(Significand, static_cast<int>(Between(-40, 0)));
+    }
+    default: {
+      const double Significand = 1 + static_cast<double>(Random() >> 12) * 0x1p-52;
+      return Sign * std::ldexp(Significand, static_cast<int>(Between(-20, 20)));
+    }
     }
   }
 
@@ -524,14 +536,14 @@ public:
       if (Near != 0)
         return Near > 0;
       // Move one of the two values, wherever it stands.
-      const double Old = C[Movable >= 0 ? static_cast<std::size_t>(Movable) : Below(4)];
+      const double Old = C[static_cast<std::size_t>(Movable >= 0 ? Movable : Below(4))];
       // Units in the last place counted on the magnitude's bits, which stay
       // those of a finite nonzero double.
-      const auto Bits = std::bit_cast<std::uint64_t>(Old);
+      const auto Bits = BitCast<std::uint64_t>(Old);
       const std::int64_t Magnitude = static_cast<std::int64_t>(Bits & ~(std::uint64_t{1} << 63));
       const std::int64_t Shifted = std::clamp<std::int64_t>(Magnitude + Between(-(1 << 12), 1 << 12), 1,
                                                             std::int64_t{0x7FEFFFFFFFFFFFFF});
-      const double Moved = std::bit_cast<double>((Bits & (std::uint64_t{1} << 63)) | static_cast<std::uint64_t>(Shifted));
+      const double Moved = BitCast<double>((Bits & (std::uint64_t{1} << 63)) | static_cast<std::uint64_t>(Shifted));
       for (double& Cost : C)
         if (Cost == Old)
           Cost = Moved;
@@ -747,8 +759,8 @@ private:
   // Steps units in the last place up (or down).
   static double Nudged(double Value, std::int64_t Steps)
   {
-    const auto Bits = static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(Value));  // of a positive double
-    return std::bit_cast<double>(static_cast<std::uint64_t>(Bits + Steps));
+    const auto Bits = static_cast<std::int64_t>(BitCast<std::uint64_t>(Value));  // of a positive double
+    return BitCast<double>(static_cast<std::uint64_t>(Bits + Steps));
   }
   // Whether C11 - C12 - C21 + C22 is not 0, worked out exactly: costs between
   // 2^-7 and 2^4 are whole numbers of 2^-60.

@@ -1,11 +1,11 @@
 #include "planning/PlanSearch.h"
 #include "text/Errors.h"
+#include "numbers/BitCast.h"
 #include "tests/planning/PlanTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -50,7 +50,7 @@ struct TReported {
   {
     return A.Amount11 == B.Amount11 && A.Amount12 == B.Amount12 && A.Amount21 == B.Amount21 &&
            A.Amount22 == B.Amount22 &&
-           std::bit_cast<std::uint64_t>(A.TotalCost) == std::bit_cast<std::uint64_t>(B.TotalCost);
+           BitCast<std::uint64_t>(A.TotalCost) == BitCast<std::uint64_t>(B.TotalCost);
   }
 };
 

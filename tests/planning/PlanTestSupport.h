@@ -4,9 +4,9 @@
 
 #include "planning/TransportTask.h"
 #include "text/Errors.h"
+#include "numbers/BitCast.h"
 #include "numbers/Extended.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -65,7 +65,7 @@ inline double RandomCost(std::mt19937_64& Random)
   case 3:
     return Sign * static_cast<double>(Random() % 1000000) / 100;
   case 4:
-    return Sign * std::bit_cast<double>(Random() >> 12);  // a subnormal
+    return Sign * BitCast<double>(Random() >> 12);  // a subnormal
   case 5: {
     const auto Bits = static_cast<double>(1 + Random() % 64);
     return Sign * std::ldexp(Bits, static_cast<int>(Random() % 81) - 40);

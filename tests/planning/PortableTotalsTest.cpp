@@ -6,11 +6,11 @@
 // x87 unit as well.
 
 #include "planning/PortableTotals.h"
+#include "numbers/BitCast.h"
 #include "tests/planning/PlanTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cfloat>
 #include <cstdint>
 #include <cstdio>
@@ -50,9 +50,9 @@ int CheckBlock(const TTransportTask& Task, const TBlock& Block, const std::strin
         LiteralTotal(Task, Block.Amount(0, I), Block.Amount(1, I), Block.Amount(2, I), Block.Amount(3, I));
     // The kernel leaves an overflow as an infinity, for ExtendedToDouble to raise.
     const double Wanted = Expected ? *Expected : std::copysign(HUGE_VAL, Fast[I]);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(Wanted), std::bit_cast<std::uint64_t>(Fast[I]))
+    EXPECT_EQ(BitCast<std::uint64_t>(Wanted), BitCast<std::uint64_t>(Fast[I]))
         << What << ", plan " << I << ": expected " << CostText(Wanted) << ", in blocks " << CostText(Fast[I]);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(Wanted), std::bit_cast<std::uint64_t>(Scratch[I]))
+    EXPECT_EQ(BitCast<std::uint64_t>(Wanted), BitCast<std::uint64_t>(Scratch[I]))
         << What << ", plan " << I << ": expected " << CostText(Wanted) << ", from scratch " << CostText(Scratch[I]);
     if (!Expected) {
       EXPECT_TRUE(std::isinf(Fast[I])) << What << ", plan " << I << " must overflow";
@@ -188,12 +188,12 @@ TEST(PortableTotalsAgainstX87, MillionRandomPlans)
     InFixedPoint += Kernel.Fill(Totals, Block.Amount11, Block.Amount12, Block.Amount21, Block.Amount22, Count);
     Kernel.FillFromScratch(Scratch, Block.Amount11, Block.Amount12, Block.Amount21, Block.Amount22, Count);
     for (int I = 0; I < Count; ++I, ++Compared) {
-      const auto Expected = std::bit_cast<std::uint64_t>(X87Total(Task, Block, I));
-      if ((Expected != std::bit_cast<std::uint64_t>(Totals[I]) || Expected != std::bit_cast<std::uint64_t>(Scratch[I])) &&
+      const auto Expected = BitCast<std::uint64_t>(X87Total(Task, Block, I));
+      if ((Expected != BitCast<std::uint64_t>(Totals[I]) || Expected != BitCast<std::uint64_t>(Scratch[I])) &&
           ++Differences <= 10)
         ADD_FAILURE() << "costs " << PlanTest::CostsText(Task) << ", amounts " << Block.Amount(0, I) << ", "
                       << Block.Amount(1, I) << ", " << Block.Amount(2, I) << ", " << Block.Amount(3, I) << ": x87 "
-                      << CostText(std::bit_cast<double>(Expected)) << ", in blocks " << CostText(Totals[I])
+                      << CostText(BitCast<double>(Expected)) << ", in blocks " << CostText(Totals[I])
                       << ", from scratch " << CostText(Scratch[I]);
     }
   }
