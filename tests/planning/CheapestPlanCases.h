@@ -536,7 +536,7 @@ public:
       if (Near != 0)
         return Near > 0;
       // Move one of the two values, wherever it stands.
-      const double Old = C[static_cast<std::size_t>(Movable >= 0 ? Movable : Below(4))];
+      const double Old = C[Movable >= 0 ? static_cast<std::size_t>(Movable) : static_cast<std::size_t>(Below(4))];
       // Units in the last place counted on the magnitude's bits, which stay
       // those of a finite nonzero double.
       const auto Bits = BitCast<std::uint64_t>(Old);

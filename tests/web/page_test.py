@@ -773,7 +773,7 @@ class TLongSolveCases:
         page.click_at(*page.center_of(control("Edit5")))
         key(page, "9")
         self.assertEqual(page.evaluate("window.breadPresses"), 1)
-        self.assertEqual(page.evaluate(f"{control('Edit5')}.value"), "0.1")
+        self.assertEqual(page.evaluate(f"{control('Edit5')}.value"), LONG_COSTS[0])
         self.assertEqual(page.evaluate("document.querySelectorAll('dialog').length"), 0)
         self.assertEqual(answer(page), [""] * 5, "the solve ended before the test could leave it")
         self.assertTrue(page.evaluate("document.querySelector('.bread-form').getAttribute('aria-busy') === 'true'"))
