@@ -95,15 +95,16 @@ class Chromium:
         # (answers out).
         commands_read, self.commands = os.pipe()
         self.answers, answers_write = os.pipe()
-        # Between 5 and 9: moving them to 3 and 4 in the child closes
-        # neither, and sh takes one digit in a redirection.
+        # Above 4: moving them to 3 and 4 in the child closes neither. bash,
+        # not sh: dash takes one digit in a redirection, and the caller may
+        # hold every descriptor below 10 (a test runner's, a lock's).
         commands_read, answers_write = (self._above_four(commands_read), self._above_four(answers_write))
         # On Linux Chromium takes its language from the environment and
         # leaves --lang to other systems; both are given.
         posix = language.replace("-", "_")
         environment = dict(os.environ, LANGUAGE=posix, LC_ALL=f"{posix}.UTF-8", LANG=f"{posix}.UTF-8")
         self.process = subprocess.Popen(
-            ["sh", "-c", f'exec "$0" "$@" 3<&{commands_read} 4>&{answers_write} {commands_read}<&- {answers_write}>&-',
+            ["bash", "-c", f'exec "$0" "$@" 3<&{commands_read} 4>&{answers_write} {commands_read}<&- {answers_write}>&-',
              *command],
             pass_fds=(commands_read, answers_write), stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=environment)
@@ -121,8 +122,6 @@ class Chromium:
     def _above_four(descriptor):
         moved = fcntl.fcntl(descriptor, fcntl.F_DUPFD, 5)
         os.close(descriptor)
-        if moved > 9:
-            raise BrowserError("no file descriptor free below 10 for Chromium's pipe")
         return moved
 
     # -- the protocol --------------------------------------------------------

@@ -293,15 +293,15 @@ class TPageBase(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
+        # Class cleanups, not tearDownClass: they run when setUpClass fails
+        # half-way too, and a server left running would hold the test
+        # runner's output open until its time-out.
         cls.folder = copy_site()
+        cls.addClassCleanup(shutil.rmtree, cls.folder, ignore_errors=True)
         cls.server = Server(cls.folder, isolation=cls.isolation)
+        cls.addClassCleanup(cls.server.stop)
         cls.browser = Chromium(language=cls.language)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.close()
-        cls.server.stop()
-        shutil.rmtree(cls.folder, ignore_errors=True)
+        cls.addClassCleanup(cls.browser.close)
 
     def new_page(self, *arguments, **options):
         page = self.browser.new_page(*arguments, **options)
@@ -813,16 +813,13 @@ class TDomModule(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = copy_site()
+        cls.addClassCleanup(shutil.rmtree, cls.folder, ignore_errors=True)
         cls.server = Server(cls.folder)
+        cls.addClassCleanup(cls.server.stop)
         cls.browser = Chromium()
+        cls.addClassCleanup(cls.browser.close)
         cls.page = cls.browser.new_page()
         open_ready(cls.page, cls.server.address)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.close()
-        cls.server.stop()
-        shutil.rmtree(cls.folder, ignore_errors=True)
 
     def run_in_page(self, body):
         """body runs as an async function on a fresh TDom (dom) whose events
@@ -1019,11 +1016,9 @@ class TOfflineCopy(unittest.TestCase):
 
     def setUp(self):
         self.folder = copy_site()
+        self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
         self.browser = Chromium()
-
-    def tearDown(self):
-        self.browser.close()
-        shutil.rmtree(self.folder, ignore_errors=True)
+        self.addCleanup(self.browser.close)
 
     def test_opens_and_solves_without_its_host_after_the_first_visit(self):
         page = self.browser.new_page()
