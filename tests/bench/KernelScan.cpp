@@ -15,6 +15,7 @@
 // its total's bits (the same on every machine).
 
 #include "planning/PlanSearch.h"
+#include "tests/bench/KeepCheapest.h"
 #include "numbers/BitCast.h"
 #include "numbers/FloatingPoint.h"
 
@@ -45,18 +46,6 @@ const TKernelTask QuickTasks[] = {
     {"any", {Hundred, Hundred, Hundred, Hundred, 1e30, 3e-30, -7.25, 0.1}},
 };
 const TKernelTask FullTask = {"full", {Max32, Max32, Max32, Max32, 1.1, 2.3, 3.7, 0.9}};
-
-struct TKeepCheapest {
-  TTransportPlan Best{0, 0, 0, 0, HUGE_VAL};
-  std::int64_t Plans = 0;
-
-  void operator()(const TTransportPlan& Plan)
-  {
-    ++Plans;
-    if (Plan.TotalCost <= Best.TotalCost)
-      Best = Plan;
-  }
-};
 
 void Scan(const TKernelTask& Kernel, unsigned Threads)
 {

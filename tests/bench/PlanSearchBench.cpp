@@ -13,6 +13,7 @@
 // SearchPlans takes the portable path, as where the unit fails the check.
 
 #include "planning/PlanSearch.h"
+#include "tests/bench/KeepCheapest.h"
 #include "numbers/FloatingPoint.h"
 #include "tests/support/FailingX87Check.h"
 
@@ -29,18 +30,6 @@
 #include <vector>
 
 namespace {
-
-struct TKeepCheapest {
-  TTransportPlan Best{0, 0, 0, 0, HUGE_VAL};
-  std::int64_t Plans = 0;
-
-  void operator()(const TTransportPlan& Plan)
-  {
-    ++Plans;
-    if (Plan.TotalCost <= Best.TotalCost)
-      Best = Plan;
-  }
-};
 
 // Costs whose totals fall as Amount11 grows, so that every plan replaces the
 // kept one: the dearer path of the report step.
