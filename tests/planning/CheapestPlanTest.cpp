@@ -328,7 +328,9 @@ TEST(CheapestPlanDifferential, RandomAdversarialTasksWithLargeQuantities)
 // Tasks without slope: every plan's exact total is the same.
 
 // How many of its plans the finder looks at.
-enum class TLooksAt { OnePlan, SomePlans, EveryPlan };
+// PastTheBound: the bound of 6 does not decide (more than one plan, or
+// cells looked at).
+enum class TLooksAt { OnePlan, SomePlans, EveryPlan, PastTheBound };
 
 struct TLevelCase {
   const char* Name;
@@ -389,7 +391,7 @@ const TLevelCase LevelCases[] = {
   // double: the bound's lower end just below it, by less than the bound's
   // small terms (M / 2^61 + 1), and just above it.
   {"SlackSmallTermsReachTheMidpoint", {Max32, 605, Max32, 605, 4194307, 4194307, 0x1.b14bd249a05eap-19,
-                                      0x1.b14bd249a05eap-19},                               TLooksAt::EveryPlan},
+                                      0x1.b14bd249a05eap-19},                               TLooksAt::PastTheBound},
   {"SlackSmallTermsStopShort",       {Max32, 2201, Max32, 2201, 4194307, 4194307, 0x1.dc68c4516ae39p-21,
                                       0x1.dc68c4516ae39p-21},                               TLooksAt::OnePlan},
   // E a little above 2^54 with a bound of about 1.75 (totals that cancel):
@@ -413,8 +415,9 @@ TEST_P(CheapestPlanLevelCase, AgreesWithTheReferenceLookingAtSoManyPlans)
   RunFindCheapestPlan(Case.Task, &Work);
   const std::int64_t Plans = BalancedAmount11Range(Case.Task).Count();
   switch (Case.LooksAt) {
-  case TLooksAt::OnePlan:
+  case TLooksAt::OnePlan:  // by 6 (or exact sums), without cells
     EXPECT_EQ(1, Work.Evaluated);
+    EXPECT_EQ(0, Work.Looks);
     break;
   case TLooksAt::SomePlans:
     EXPECT_GT(Work.Evaluated, 1);
@@ -422,6 +425,9 @@ TEST_P(CheapestPlanLevelCase, AgreesWithTheReferenceLookingAtSoManyPlans)
     break;
   case TLooksAt::EveryPlan:
     EXPECT_GE(Work.Evaluated, Plans);
+    break;
+  case TLooksAt::PastTheBound:
+    EXPECT_TRUE(Work.Evaluated > 1 || Work.Looks > 0);
     break;
   }
 }
