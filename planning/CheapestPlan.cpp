@@ -110,9 +110,11 @@
 //    with the total the search gives it; the runs of a range, merged in order
 //    as the parts of a split scan are, give the answer of the range.
 //    (Totals compare as values, -0 equal to +0, as <= sees them.) The runs
-//    are found from the ends' classes, each as long as it goes (a run that
-//    passes the test passes it in every part, so bisection finds the end); a
-//    plan where a class is not sure, and a run shorter than 2^q, is scanned.
+//    are found from the ends' classes, from the last plan back, each as long
+//    as it goes (a run that passes the test passes it in every part, so
+//    bisection finds its first plan), only as far back as the search goes
+//    (8); a plan where a class is not sure, and a run shorter than 2^q, is
+//    scanned.
 // 8. The lowest total first. Rounding to double is monotone (x <= y gives
 //    round(x) <= round(y)), so where every X of some plans is at least a
 //    number Z of units, every total of them is at least v = round(Z), and a
@@ -1570,71 +1572,46 @@ TScan ScanLevel(const TTransportTask& Task, TAmount11Range Open, const TExactTot
   // A plan with no sure class lies where a sum passes a power of two within
   // its margin; the stretch scanned from it doubles while that goes on.
   constexpr std::int64_t FirstStretch = 64;
-  // What is left to look at, in order, apart: stretches to scan, and runs
-  // that 9 answers from their cells.
-  struct TPart {
-    TAmount11Range Plans;
-    bool Cells = false;
-    TRunPlaces Places{};
-    std::int64_t Tail = 0;  // the plans its scan would take
-  };
-  std::vector<TPart> ToScan;
-  auto Scan = [&](TAmount11Range Run) {
-    if (!ToScan.empty() && !ToScan.back().Cells && ToScan.back().Plans.Last + 1 == Run.First)
-      ToScan.back().Plans.Last = Run.Last;
-    else
-      ToScan.push_back({Run});
-  };
+  // From the last run back, stopping at the lowest total any plan can have:
+  // the runs are found as they are reached (from their last plan, each as
+  // long as it goes back), so that an answer near the end costs no more.
+  TBackwardScan Backward(Task, LowestTotal(Totals, Open, Scale), Work);
   std::int64_t Stretch = FirstStretch;
-  for (std::int64_t From = Open.First; From <= Open.Last;) {
-    if (RepeatBits(Totals, From, From) < 0) {
-      const std::int64_t To = std::min(Open.Last, From + Stretch - 1);
-      Scan({From, To});
-      From = To + 1;
+  for (std::int64_t To = Open.Last; To >= Open.First;) {
+    if (RepeatBits(Totals, To, To) < 0) {
+      const std::int64_t From = std::max(Open.First, To - Stretch + 1);
+      if (Backward.Add({From, To}))
+        return Backward.Result();
+      To = From - 1;
       Stretch = std::min(Stretch * 2, PlansWorthSplitting);
       continue;
     }
     Stretch = FirstStretch;
-    std::int64_t Holds = From, Fails = Open.Last + 1;
-    if (RepeatBits(Totals, From, Open.Last) >= 0)
-      Holds = Open.Last;
-    while (Fails - Holds > 1) {
-      const std::int64_t Middle = Holds + (Fails - Holds) / 2;
-      (RepeatBits(Totals, From, Middle) >= 0 ? Holds : Fails) = Middle;
+    std::int64_t Holds = To, Fails = Open.First - 1;
+    if (RepeatBits(Totals, Open.First, To) >= 0)
+      Holds = Open.First;
+    while (Holds - Fails > 1) {
+      const std::int64_t Middle = Fails + (Holds - Fails) / 2;
+      (RepeatBits(Totals, Middle, To) >= 0 ? Holds : Fails) = Middle;
     }
     TRunPlaces Places;
-    const int Bits = RepeatBits(Totals, From, Holds, &Places);
-    const std::int64_t Plans = Holds - From + 1;
+    const int Bits = RepeatBits(Totals, Holds, To, &Places);
+    const std::int64_t Plans = To - Holds + 1;
     const std::int64_t Period = Bits < 62 ? std::int64_t{1} << Bits : Plans;
-    const TAmount11Range Tail{Plans > Period ? Holds - Period + 1 : From, Holds};
-    if (Tail.Count() >= CellsWorthLooking)
-      ToScan.push_back({{From, Holds}, true, Places, Tail.Count()});
+    const TAmount11Range Tail{Plans > Period ? To - Period + 1 : Holds, To};
+    bool Answered = false;
+    TScan Cells;
+    if (Tail.Count() >= CellsWorthLooking &&
+        ScanCells(Task, {Holds, To}, Totals, Scale.Unit, Places,
+                  Tail.Count() / (PlansPerCell * std::int64_t{ThreadsToUse()}), Cells, Work))
+      Answered = Backward.AddScanned(Cells);
     else
-      Scan(Tail);
-    From = Holds + 1;
+      Answered = Backward.Add(Tail);
+    if (Answered)
+      return Backward.Result();
+    To = Holds - 1;
   }
-  // From the last run back, stopping at the lowest total any plan can have.
-  TBackwardScan Backward(Task, LowestTotal(Totals, Open, Scale), Work);
-  auto Answered = [&] {
-    for (auto Part = ToScan.rbegin(); Part != ToScan.rend(); ++Part) {
-      if (Part->Cells) {
-        TScan Cells;
-        const std::int64_t Budget = Part->Tail / (PlansPerCell * std::int64_t{ThreadsToUse()});
-        if (ScanCells(Task, Part->Plans, Totals, Scale.Unit, Part->Places, Budget, Cells, Work)) {
-          if (Backward.AddScanned(Cells))
-            return true;
-          continue;
-        }
-        if (Backward.Add({Part->Plans.Last - Part->Tail + 1, Part->Plans.Last}))
-          return true;
-        continue;
-      }
-      if (Backward.Add(Part->Plans))
-        return true;
-    }
-    return Backward.Finish();
-  };
-  Answered();
+  Backward.Finish();
   return Backward.Result();
 }
 
