@@ -570,6 +570,7 @@ struct TScale {
   bool MayOverflow = false;
   int Bits = 0;          // the widest value formed, sign included
   int SlopedBits = 0;    // the same with the lines of 8 for a slope
+  int RunBits = 0;       // the same for the runs and cells of a task without slope
 
   explicit TScale(const std::array<TCostBits, 4>& Costs)
   {
@@ -594,9 +595,19 @@ struct TScale {
     // whenever they are formed (Top > 991); the lines of 8 for a slope,
     // 2^123 E - (2^61 + 1) M and 2^123 theta less that, below 2^(C + 161).
     // (Those of 8 and 9 without slope, 2^62 E and the values of a cell, stay
-    // below 2^(C + 100).)
+    // below 2^(C + 100).) The runs of 7 and the cells of 9 and 10 need far
+    // less, so they are worked out in numbers of RunBits: they form the
+    // products and partial sums at a run's ends and at the ends of a cell's
+    // stretches (the exact ones below M < 2^(C + 34); a tracked product's
+    // [P] is its Base, below 2^(C + 32), plus at most 2^K, K <= C + 35 - 63),
+    // those widened by margins of half a place each (at most the value
+    // again) or rounded to a grid point or a double (no further than that),
+    // and the powers of two 2^(64 + g) of 7, g a cost's lowest bit or a place
+    // kept, below C in either case: all below 2^(C + 66) in magnitude, so
+    // C + 67 bits with the sign hold them, and C + 71 leave room to spare.
     Bits = Top - Unit + 101;
     SlopedBits = Top - Unit + 165;
+    RunBits = Top - Unit + 71;
   }
 };
 
@@ -1566,8 +1577,8 @@ double LowestTotal(const TExactTotals<Limbs>& Totals, TAmount11Range Range, cons
 constexpr std::int64_t CellsWorthLooking = 512, PlansPerCell = 512;
 
 template <std::size_t Limbs>
-TScan ScanLevel(const TTransportTask& Task, TAmount11Range Open, const TExactTotals<Limbs>& Totals,
-                const TScale& Scale, TCheapestPlanWork& Work)
+TScan ScanRuns(const TTransportTask& Task, TAmount11Range Open, const TExactTotals<Limbs>& Totals,
+               const TScale& Scale, double Lowest, TCheapestPlanWork& Work)
 {
   // A plan with no sure class lies where a sum passes a power of two within
   // its margin; the stretch scanned from it doubles while that goes on.
@@ -1575,7 +1586,7 @@ TScan ScanLevel(const TTransportTask& Task, TAmount11Range Open, const TExactTot
   // From the last run back, stopping at the lowest total any plan can have:
   // the runs are found as they are reached (from their last plan, each as
   // long as it goes back), so that an answer near the end costs no more.
-  TBackwardScan Backward(Task, LowestTotal(Totals, Open, Scale), Work);
+  TBackwardScan Backward(Task, Lowest, Work);
   std::int64_t Stretch = FirstStretch;
   for (std::int64_t To = Open.Last; To >= Open.First;) {
     if (RepeatBits(Totals, To, To) < 0) {
@@ -1613,6 +1624,34 @@ TScan ScanLevel(const TTransportTask& Task, TAmount11Range Open, const TExactTot
   }
   Backward.Finish();
   return Backward.Result();
+}
+
+// The same, the runs and cells in numbers no wider than they need (RunBits),
+// which are narrower than the bound's: of the widths the analysis is built
+// for anyway, the narrowest that holds them, and two words besides, which
+// most tasks need (costs within 57 bits of one another).
+template <std::size_t Limbs>
+TScan ScanLevel(const TTransportTask& Task, TAmount11Range Open, const TExactTotals<Limbs>& Totals,
+                const std::array<TCostBits, 4>& Costs, const TScale& Scale, TCheapestPlanWork& Work)
+{
+  const double Lowest = LowestTotal(Totals, Open, Scale);
+  if constexpr (Limbs > 2) {
+    if (Scale.RunBits <= 2 * 64)
+      return ScanRuns(Task, Open, TExactTotals<2>(Task, Open, Costs, Scale), Scale, Lowest, Work);
+  }
+  if constexpr (Limbs > 4) {
+    if (Scale.RunBits <= 4 * 64)
+      return ScanRuns(Task, Open, TExactTotals<4>(Task, Open, Costs, Scale), Scale, Lowest, Work);
+  }
+  if constexpr (Limbs > 8) {
+    if (Scale.RunBits <= 8 * 64)
+      return ScanRuns(Task, Open, TExactTotals<8>(Task, Open, Costs, Scale), Scale, Lowest, Work);
+  }
+  if constexpr (Limbs > 20) {
+    if (Scale.RunBits <= 20 * 64)
+      return ScanRuns(Task, Open, TExactTotals<20>(Task, Open, Costs, Scale), Scale, Lowest, Work);
+  }
+  return ScanRuns(Task, Open, Totals, Scale, Lowest, Work);
 }
 
 // ---------------------------------------------------------------------------
@@ -1760,7 +1799,7 @@ TScan ScanWhatMattersIn(const TTransportTask& Task, TAmount11Range Range, const 
   }
   TScan Result;
   if (!Candidates.Empty())
-    Result = Slope == 0 && !Totals.NothingRounds ? ScanLevel(Task, Candidates, Totals, Scale, Work)
+    Result = Slope == 0 && !Totals.NothingRounds ? ScanLevel(Task, Candidates, Totals, Costs, Scale, Work)
              : Slope != 0                         ? ScanSloped(Task, Candidates, Totals, Scale, Work)
                                                   : ScanPlans(Task, Candidates, Work);
   if (!Result.Error) {
