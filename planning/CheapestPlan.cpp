@@ -739,6 +739,15 @@ public:
   bool Bit(int At) const { return At >= 0 && ((Limb[static_cast<std::size_t>(At / 64)] >> (At % 64)) & 1) != 0; }
   // The lowest 64 bits of a value >= 0.
   std::uint64_t Low64() const { return Limb[0]; }
+  // Roughly: the value is about the result times 2^Exponent (its leading 64
+  // bits, rounded to a double).
+  double Leading(int& Exponent) const
+  {
+    const TFixed Size = Magnitude();
+    Exponent = std::max(Size.BitLength() - 64, 0);
+    const double Top = static_cast<double>(Size.ShiftedRight(Exponent).Low64());
+    return Sign() < 0 ? -Top : Top;
+  }
   // The value with the bits below Bit cleared: rounded down to a multiple of 2^Bit.
   TFixed ClearedBelow(int Bit) const
   {
@@ -775,8 +784,30 @@ struct TLinear {
   friend TLinear operator*(const TLinear& A, std::int64_t Factor) { return {A.Base * Factor, A.Slope * Factor}; }
 };
 
+// Of Low..High, the plan nearest Root on the side where the line holds.
+inline std::int64_t GuessedRoot(double Root, bool Rising, std::int64_t Low, std::int64_t High)
+{
+  if (!(Root > static_cast<double>(Low)))
+    return Low;
+  if (!(Root < static_cast<double>(High)))
+    return High;
+  return std::clamp(static_cast<std::int64_t>(Rising ? std::ceil(Root) : std::floor(Root)), Low, High);
+}
+
 // The plans of Within where Line >= 0: an interval at one end, as the line
 // is monotone.
+//
+// Found by halving [Fails, Holds], a plan where the line fails and one where
+// it holds, at the interval's two ends: as the line is monotone, every plan
+// probed between them either holds (and every plan past it on Holds' side
+// does too) or fails (and so does every plan on Fails' side), so whichever
+// plans are probed, and in whatever order, the two close in on the one
+// boundary. The first probe is a guess, the root -Base / Slope from the two
+// numbers' leading 64 bits in doubles, a few units of 2^-53 of its size off
+// (within a plan of the boundary wherever that lies inside the range, whose
+// plans are below 2^32); then plans 1, 2, 4, ... further on from it, toward
+// the other end, until one lands on the other side; then halving. A guess
+// that is far off costs probes, never the answer.
 template <std::size_t Limbs>
 TAmount11Range WhereNonNegative(const TLinear<Limbs>& Line, TAmount11Range Within)
 {
@@ -787,6 +818,31 @@ TAmount11Range WhereNonNegative(const TLinear<Limbs>& Line, TAmount11Range Withi
   std::int64_t Fails = Rising ? Within.First - 1 : Within.Last + 1;
   if (Line.At(Holds).Sign() < 0)
     return {};
+  auto Between = [&](std::int64_t Plan) { return std::min(Holds, Fails) < Plan && Plan < std::max(Holds, Fails); };
+  if (Holds - Fails > 1 || Fails - Holds > 1) {
+    const std::int64_t Low = std::min(Holds, Fails) + 1, High = std::max(Holds, Fails) - 1;
+    std::int64_t Guess = Rising ? Low : High;  // a level line holds everywhere
+    if (Line.Slope.Sign() != 0) {
+      int BaseExponent = 0, SlopeExponent = 0;
+      const double Base = Line.Base.Leading(BaseExponent), Slope = Line.Slope.Leading(SlopeExponent);
+      Guess = GuessedRoot(std::ldexp(-Base / Slope, BaseExponent - SlopeExponent), Rising, Low, High);
+    }
+    std::int64_t Last = Guess;
+    const bool GuessHolds = Line.At(Guess).Sign() >= 0;
+    (GuessHolds ? Holds : Fails) = Guess;
+    for (std::int64_t Step = 1;; Step *= 2) {
+      const std::int64_t Toward = GuessHolds ? Fails : Holds;
+      const std::int64_t Next = Toward > Last ? Last + Step : Last - Step;
+      if (!Between(Next))
+        break;
+      if ((Line.At(Next).Sign() >= 0) != GuessHolds) {
+        (GuessHolds ? Fails : Holds) = Next;
+        break;
+      }
+      (GuessHolds ? Holds : Fails) = Next;
+      Last = Next;
+    }
+  }
   while (Holds - Fails > 1 || Fails - Holds > 1) {
     const std::int64_t Middle = Fails + (Holds - Fails) / 2;
     (Line.At(Middle).Sign() >= 0 ? Holds : Fails) = Middle;
@@ -1626,31 +1682,16 @@ TScan ScanRuns(const TTransportTask& Task, TAmount11Range Open, const TExactTota
   return Backward.Result();
 }
 
-// The same, the runs and cells in numbers no wider than they need (RunBits),
-// which are narrower than the bound's: of the widths the analysis is built
-// for anyway, the narrowest that holds them, and two words besides, which
-// most tasks need (costs within 57 bits of one another).
+// The same, the runs and cells in two words where RunBits fit them, as they
+// do for most tasks (costs within 57 bits of one another), in place of the
+// four or more that the bound needs; the one width added for them.
 template <std::size_t Limbs>
 TScan ScanLevel(const TTransportTask& Task, TAmount11Range Open, const TExactTotals<Limbs>& Totals,
                 const std::array<TCostBits, 4>& Costs, const TScale& Scale, TCheapestPlanWork& Work)
 {
   const double Lowest = LowestTotal(Totals, Open, Scale);
-  if constexpr (Limbs > 2) {
-    if (Scale.RunBits <= 2 * 64)
-      return ScanRuns(Task, Open, TExactTotals<2>(Task, Open, Costs, Scale), Scale, Lowest, Work);
-  }
-  if constexpr (Limbs > 4) {
-    if (Scale.RunBits <= 4 * 64)
-      return ScanRuns(Task, Open, TExactTotals<4>(Task, Open, Costs, Scale), Scale, Lowest, Work);
-  }
-  if constexpr (Limbs > 8) {
-    if (Scale.RunBits <= 8 * 64)
-      return ScanRuns(Task, Open, TExactTotals<8>(Task, Open, Costs, Scale), Scale, Lowest, Work);
-  }
-  if constexpr (Limbs > 20) {
-    if (Scale.RunBits <= 20 * 64)
-      return ScanRuns(Task, Open, TExactTotals<20>(Task, Open, Costs, Scale), Scale, Lowest, Work);
-  }
+  if (Scale.RunBits <= 2 * 64)
+    return ScanRuns(Task, Open, TExactTotals<2>(Task, Open, Costs, Scale), Scale, Lowest, Work);
   return ScanRuns(Task, Open, Totals, Scale, Lowest, Work);
 }
 
