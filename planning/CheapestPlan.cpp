@@ -112,9 +112,11 @@
 //    with the total the search gives it; the runs of a range, merged in order
 //    as the parts of a split scan are, give the answer of the range.
 //    (Totals compare as values, -0 equal to +0, as <= sees them.) The runs
-//    are found from the ends' classes, each as long as it goes (a run that
-//    passes the test passes it in every part, so bisection finds the end); a
-//    plan where a class is not sure, and a run shorter than 2^q, is scanned.
+//    are found from the ends' classes, from the last plan back, each as long
+//    as it goes (a run that passes the test passes it in every part, so
+//    bisection finds its first plan), only as far back as the search goes
+//    (8); a plan where a class is not sure, and a run shorter than 2^q, is
+//    scanned.
 // 8. The lowest total first. Rounding to double is monotone (x <= y gives
 //    round(x) <= round(y)), so where every X of some plans is at least a
 //    number Z of units, every total of them is at least v = round(Z), and a
@@ -191,6 +193,61 @@
 //    R]): the same problem for (M mod w, w), as in Euclid's algorithm. A
 //    run's cells are looked for where the looks at its stretches cost less
 //    than a scan of its tail, a look counted as 512 plans on every thread.
+// 10. Two tracked costs, best first. Take a run of 7 whose products that
+//    round have two costs: after c, the cost of the product that rounds at
+//    the highest place among the others, c' = Odd' 2^t', is tracked too when
+//    the signs of its products cancel (N' = 0), with its own residue r'(a) =
+//    (a Odd') mod 2^Q', Q' = K - t' (K as in 9, over the products of both).
+//    Then c' a = 2^t' r' + k' 2^K as well, every value formed is [v] + (L k +
+//    L' k') 2^K + F(a), with [v] a function of (r, r'), and a rounding at p <
+//    K keeps that form as in 9. Over a rectangle I x J of residues each value
+//    is known to lie between two lines in r over I plus two lines in r' over
+//    J (a tracked product's [P] is a line in its own residue; the sums add
+//    them), plus F with its margins; a rounding either maps the whole band to
+//    one grid point or moves it by at most h, as in 9. The last sum's input is
+//    the value X itself (N = N' = 0), and rounding to 64 bits and then to a
+//    double are both monotone, so every plan of the run with residues in the
+//    rectangle has a total between the doubles that the band's two ends
+//    round to (through 64 bits first): one double where the two agree.
+//    A rectangle holds a plan only if its residues go together: with Q >= Q'
+//    (else the other way round), r fixes a mod 2^Q, so r' = (Lambda r) mod
+//    2^Q', Lambda = Odd' / Odd mod 2^Q', and I x J holds a plan only if some
+//    x in I has (Lambda x) mod 2^Q' in J: the least j with (Lambda j) mod
+//    2^Q' in J - Lambda I.first (one or two intervals) is at most |I| - 1.
+//    Rectangles that fail are dropped. (With one tracked cost, J = {0}.)
+//    The rectangles are taken best first, the least lower bound first (a
+//    part's bounds are narrowed to its whole's, which hold for its plans too;
+//    a part whose bounds leave nothing between them holds no plan). Let T be
+//    the least lower bound left. Every rectangle of bound T is split, at the
+//    ties of one axis's tracked products when 8 or fewer, else in halves
+//    along the axis whose products move most across it, until each is known
+//    to have the one total T or has a larger bound; a single pair of
+//    residues left open (only foreign values can leave one) gives the run
+//    up. Then every plan of the run outside the known rectangles has a total
+//    above T, and every plan inside has T: if one of them holds a plan of the
+//    run, T is the run's least total and the last such plan the run's
+//    answer (asked of the search, whose total must be T, as in 9); if none
+//    does, they are dropped and the next least bound is taken.
+//    The last plan of a rectangle: with one axis as in 9; with two, the
+//    plans whose residue on the axis of the smaller share lies in its
+//    stretch, from the last back, the other residue tested at each. Going
+//    back one plan moves r by w = -Odd mod 2^Q. For a stretch [lo, lo + l],
+//    0 < l < 2^Q - 1, and x = r - lo, let j+ be the least j >= 1 with (j w)
+//    mod 2^Q = d+ in [1, l], and j- the least with (j w) mod 2^Q = 2^Q - e-,
+//    e- in [1, l] (both exist, as j w runs through every residue, and j+ + j-
+//    <= 2^Q, as 2^Q - j+ is a j of the second kind). From x in [0, l] the
+//    next plan back in the stretch is j+ on when x + d+ <= l, else j- on when
+//    x >= e-, else j+ + j- on (x + d+ - e-), the shorter of j+, j- tried
+//    first when both would do. Proof, for j+ < j-: no j < j- moves by -l..-1;
+//    a j < j- moving by 1..l moves by d+ or more, else j - j+ would move by
+//    -l..-1; so nothing before j+ reaches the stretch, and nothing between
+//    j+ and j- does when x + d+ > l. For j- < j < j+ + j-, a move by 1..l
+//    less than d+ would make j - j+ (in 1..j- - 1) move by -l..-1, and one by
+//    -l..-1 of less than e- would make j - j- (in 1..j+ - 1) move by 1..l;
+//    so with x + d+ > l and x < e- nothing reaches it, and j+ + j- does:
+//    x + d+ - e- lies in [1, l]. For j- < j+ the same with the two sides
+//    swapped. A stretch of one residue comes again every 2^Q plans, one of
+//    every residue every plan.
 // The inequalities, multiplied by 2^60, 2^61, 2^62 or 2^123, compare
 // integers, worked out exactly below: numbers of units of the finest grain of
 // the task's costs (at most 2^970, so that H is whole). So the same plans are
@@ -515,6 +572,7 @@ struct TScale {
   bool MayOverflow = false;
   int Bits = 0;          // the widest value formed, sign included
   int SlopedBits = 0;    // the same with the lines of 8 for a slope
+  int RunBits = 0;       // the same for the runs and cells of a task without slope
 
   explicit TScale(const std::array<TCostBits, 4>& Costs)
   {
@@ -539,9 +597,19 @@ struct TScale {
     // whenever they are formed (Top > 991); the lines of 8 for a slope,
     // 2^123 E - (2^61 + 1) M and 2^123 theta less that, below 2^(C + 161).
     // (Those of 8 and 9 without slope, 2^62 E and the values of a cell, stay
-    // below 2^(C + 100).)
+    // below 2^(C + 100).) The runs of 7 and the cells of 9 and 10 need far
+    // less, so they are worked out in numbers of RunBits: they form the
+    // products and partial sums at a run's ends and at the ends of a cell's
+    // stretches (the exact ones below M < 2^(C + 34); a tracked product's
+    // [P] is its Base, below 2^(C + 32), plus at most 2^K, K <= C + 35 - 63),
+    // those widened by margins of half a place each (at most the value
+    // again) or rounded to a grid point or a double (no further than that),
+    // and the powers of two 2^(64 + g) of 7, g a cost's lowest bit or a place
+    // kept, below C in either case: all below 2^(C + 66) in magnitude, so
+    // C + 67 bits with the sign hold them, and C + 71 leave room to spare.
     Bits = Top - Unit + 101;
     SlopedBits = Top - Unit + 165;
+    RunBits = Top - Unit + 71;
   }
 };
 
@@ -673,6 +741,15 @@ public:
   bool Bit(int At) const { return At >= 0 && ((Limb[static_cast<std::size_t>(At / 64)] >> (At % 64)) & 1) != 0; }
   // The lowest 64 bits of a value >= 0.
   std::uint64_t Low64() const { return Limb[0]; }
+  // Roughly: the value is about the result times 2^Exponent (its leading 64
+  // bits, rounded to a double).
+  double Leading(int& Exponent) const
+  {
+    const TFixed Size = Magnitude();
+    Exponent = std::max(Size.BitLength() - 64, 0);
+    const double Top = static_cast<double>(Size.ShiftedRight(Exponent).Low64());
+    return Sign() < 0 ? -Top : Top;
+  }
   // The value with the bits below Bit cleared: rounded down to a multiple of 2^Bit.
   TFixed ClearedBelow(int Bit) const
   {
@@ -709,8 +786,30 @@ struct TLinear {
   friend TLinear operator*(const TLinear& A, std::int64_t Factor) { return {A.Base * Factor, A.Slope * Factor}; }
 };
 
+// Of Low..High, the plan nearest Root on the side where the line holds.
+inline std::int64_t GuessedRoot(double Root, bool Rising, std::int64_t Low, std::int64_t High)
+{
+  if (!(Root > static_cast<double>(Low)))
+    return Low;
+  if (!(Root < static_cast<double>(High)))
+    return High;
+  return std::clamp(static_cast<std::int64_t>(Rising ? std::ceil(Root) : std::floor(Root)), Low, High);
+}
+
 // The plans of Within where Line >= 0: an interval at one end, as the line
 // is monotone.
+//
+// Found by halving [Fails, Holds], a plan where the line fails and one where
+// it holds, at the interval's two ends: as the line is monotone, every plan
+// probed between them either holds (and every plan past it on Holds' side
+// does too) or fails (and so does every plan on Fails' side), so whichever
+// plans are probed, and in whatever order, the two close in on the one
+// boundary. The first probe is a guess, the root -Base / Slope from the two
+// numbers' leading 64 bits in doubles, a few units of 2^-53 of its size off
+// (within a plan of the boundary wherever that lies inside the range, whose
+// plans are below 2^32); then plans 1, 2, 4, ... further on from it, toward
+// the other end, until one lands on the other side; then halving. A guess
+// that is far off costs probes, never the answer.
 template <std::size_t Limbs>
 TAmount11Range WhereNonNegative(const TLinear<Limbs>& Line, TAmount11Range Within)
 {
@@ -721,6 +820,31 @@ TAmount11Range WhereNonNegative(const TLinear<Limbs>& Line, TAmount11Range Withi
   std::int64_t Fails = Rising ? Within.First - 1 : Within.Last + 1;
   if (Line.At(Holds).Sign() < 0)
     return {};
+  auto Between = [&](std::int64_t Plan) { return std::min(Holds, Fails) < Plan && Plan < std::max(Holds, Fails); };
+  if (Holds - Fails > 1 || Fails - Holds > 1) {
+    const std::int64_t Low = std::min(Holds, Fails) + 1, High = std::max(Holds, Fails) - 1;
+    std::int64_t Guess = Rising ? Low : High;  // a level line holds everywhere
+    if (Line.Slope.Sign() != 0) {
+      int BaseExponent = 0, SlopeExponent = 0;
+      const double Base = Line.Base.Leading(BaseExponent), Slope = Line.Slope.Leading(SlopeExponent);
+      Guess = GuessedRoot(std::ldexp(-Base / Slope, BaseExponent - SlopeExponent), Rising, Low, High);
+    }
+    std::int64_t Last = Guess;
+    const bool GuessHolds = Line.At(Guess).Sign() >= 0;
+    (GuessHolds ? Holds : Fails) = Guess;
+    for (std::int64_t Step = 1;; Step *= 2) {
+      const std::int64_t Toward = GuessHolds ? Fails : Holds;
+      const std::int64_t Next = Toward > Last ? Last + Step : Last - Step;
+      if (!Between(Next))
+        break;
+      if ((Line.At(Next).Sign() >= 0) != GuessHolds) {
+        (GuessHolds ? Fails : Holds) = Next;
+        break;
+      }
+      (GuessHolds ? Holds : Fails) = Next;
+      Last = Next;
+    }
+  }
   while (Holds - Fails > 1 || Fails - Holds > 1) {
     const std::int64_t Middle = Fails + (Holds - Fails) / 2;
     (Line.At(Middle).Sign() >= 0 ? Holds : Fails) = Middle;
@@ -992,31 +1116,173 @@ std::int64_t LastInResidues(TAmount11Range Run, std::uint64_t Odd, std::uint64_t
   return Back < 0 || Back > Run.Last - Run.First ? -1 : Run.Last - Back;
 }
 
-// A value formed at the plans whose residues lie in a stretch (see 9): its
-// part in r lies between two lines over the stretch, given at its first and
-// last residue; the foreign products add their exact line in Amount11 and,
-// where they round, a margin.
+// The last Amount11 after Run.First - 1 going back from Run.Last whose
+// residue (Amount11 * Odd) mod Modulus lies in [Low, High], found again and
+// again (see 10): the first by LastInResidues, each one before it by one of
+// three gaps.
+class TBackwardResidues {
+public:
+  TBackwardResidues(std::uint64_t Odd, std::uint64_t Modulus, std::uint64_t Low, std::uint64_t High)
+      : Modulus(Modulus), Odd(Odd), Low(Low), Width(High - Low)
+  {
+    const std::uint64_t Mask = Modulus - 1;
+    const std::uint64_t Back = (Modulus - (Odd & Mask)) & Mask;  // a plan back moves the residue by this
+    if (Width == 0) {
+      Forward = Modulus;  // one residue: every Modulus plans
+      return;
+    }
+    if (Width == Mask) {
+      Forward = 1;  // every residue
+      return;
+    }
+    using TWide = unsigned __int128;
+    // The least j >= 1 moving a residue forward by 1..Width, and back by 1..Width.
+    Forward = static_cast<std::uint64_t>(LeastInRange(Back, Modulus, 1, Width));
+    Backward = static_cast<std::uint64_t>(LeastInRange(Back, Modulus, Modulus - Width, Mask));
+    Ahead = static_cast<std::uint64_t>(TWide{Forward} * Back & Mask);
+    Behind = Modulus - static_cast<std::uint64_t>(TWide{Backward} * Back & Mask);
+  }
+
+  // The plan of Run with a residue in the stretch at or before Last, or -1.
+  std::int64_t First(TAmount11Range Run)
+  {
+    const std::int64_t At = LastInResidues(Run, Odd, Modulus, Low, Low + Width);
+    if (At >= 0)
+      Shifted = (Residue(At, Odd, Modulus) - Low) & (Modulus - 1);
+    return At;
+  }
+  // How far back the next one lies from the one found last.
+  std::uint64_t Gap()
+  {
+    if (Width == 0 || Width == Modulus - 1)
+      return Forward;
+    // The shorter of the two first, where both would do.
+    const bool Ahead1st = Forward < Backward;
+    for (int Try = 0; Try < 2; ++Try) {
+      if ((Try == 0) == Ahead1st) {
+        if (Shifted + Ahead <= Width) {
+          Shifted += Ahead;
+          return Forward;
+        }
+      } else if (Shifted >= Behind) {
+        Shifted -= Behind;
+        return Backward;
+      }
+    }
+    Shifted = Shifted + Ahead - Behind;
+    return Forward + Backward;
+  }
+
+  static std::uint64_t Residue(std::int64_t Amount11, std::uint64_t Odd, std::uint64_t Modulus)
+  {
+    return static_cast<std::uint64_t>(static_cast<unsigned __int128>(static_cast<std::uint64_t>(Amount11)) * Odd) &
+           (Modulus - 1);
+  }
+
+private:
+  std::uint64_t Modulus, Odd, Low, Width;
+  std::uint64_t Forward = 0, Backward = 0;  // the two shorter gaps, in plans
+  std::uint64_t Ahead = 0, Behind = 0;      // what they move the residue by, forward and back
+  std::uint64_t Shifted = 0;                // the residue of the one found last, less Low
+};
+
+// The residues of one tracked cost (see 9 and 10): r = (Amount11 Odd) mod
+// Modulus, the cost being Odd 2^Low up to its sign; an axis without a cost has
+// the one residue 0.
+struct TAxis {
+  int Low = 0;
+  std::uint64_t Odd = 1, Modulus = 1;
+};
+
+// Residues First..Last on each axis.
+struct TRectangle {
+  std::array<std::uint64_t, 2> First{}, Last{};
+};
+
+// The last plan of Run with residues in Cell, or -1; -2 where finding it would
+// take more than Steps gaps (which are taken off Steps).
+inline std::int64_t LastInCell(TAmount11Range Run, const std::array<TAxis, 2>& Axes, const TRectangle& Cell,
+                               std::int64_t& Steps)
+{
+  using TWide = unsigned __int128;
+  if (Axes[1].Modulus == 1)
+    return LastInResidues(Run, Axes[0].Odd, Axes[0].Modulus, Cell.First[0], Cell.Last[0]);
+  // Along the axis whose stretch is the smaller share of its residues, the
+  // other's tested at each plan.
+  const std::size_t Along =
+      TWide{Cell.Last[0] - Cell.First[0] + 1} * Axes[1].Modulus <= TWide{Cell.Last[1] - Cell.First[1] + 1} * Axes[0].Modulus
+          ? 0
+          : 1;
+  const std::size_t Tested = 1 - Along;
+  const TAxis& Other = Axes[Tested];
+  TBackwardResidues Plans(Axes[Along].Odd, Axes[Along].Modulus, Cell.First[Along], Cell.Last[Along]);
+  std::int64_t At = Plans.First(Run);
+  if (At < 0)
+    return -1;
+  std::uint64_t Residue = TBackwardResidues::Residue(At, Other.Odd, Other.Modulus);
+  const std::uint64_t Mask = Other.Modulus - 1;
+  for (;;) {
+    if (Residue - Cell.First[Tested] <= Cell.Last[Tested] - Cell.First[Tested])
+      return At;
+    if (--Steps < 0)
+      return -2;
+    const std::uint64_t Gap = Plans.Gap();
+    if (Gap > static_cast<std::uint64_t>(At - Run.First))
+      return -1;
+    At -= static_cast<std::int64_t>(Gap);
+    Residue = (Residue - static_cast<std::uint64_t>(TWide{Gap} * Other.Odd)) & Mask;
+  }
+}
+
+// A value formed at the plans whose residues lie in a rectangle (see 9 and
+// 10): its part in each axis's residue lies between two lines over that
+// axis's stretch, given at its first and last residue; the foreign products
+// add their exact line in Amount11 and, where they round, a margin.
 template <std::size_t Limbs>
 struct TCellValue {
   using TNumber = TFixed<Limbs>;
-  TNumber LowAtFirst, LowAtLast, HighAtFirst, HighAtLast;
+  std::array<TNumber, 2> LowAtFirst, LowAtLast, HighAtFirst, HighAtLast;
   TLinear<Limbs> Foreign;
   TNumber ForeignMargin;
 
   friend TCellValue operator+(const TCellValue& A, const TCellValue& B)
   {
-    return {A.LowAtFirst + B.LowAtFirst,   A.LowAtLast + B.LowAtLast, A.HighAtFirst + B.HighAtFirst,
-            A.HighAtLast + B.HighAtLast,   A.Foreign + B.Foreign,     A.ForeignMargin + B.ForeignMargin};
+    TCellValue Sum;
+    for (std::size_t I = 0; I < 2; ++I) {
+      Sum.LowAtFirst[I] = A.LowAtFirst[I] + B.LowAtFirst[I];
+      Sum.LowAtLast[I] = A.LowAtLast[I] + B.LowAtLast[I];
+      Sum.HighAtFirst[I] = A.HighAtFirst[I] + B.HighAtFirst[I];
+      Sum.HighAtLast[I] = A.HighAtLast[I] + B.HighAtLast[I];
+    }
+    Sum.Foreign = A.Foreign + B.Foreign;
+    Sum.ForeignMargin = A.ForeignMargin + B.ForeignMargin;
+    return Sum;
   }
-  // The least and the most it can be over the stretch and the run.
+  // The least and the most it can be over the rectangle and the run.
   void Band(TAmount11Range Run, TNumber& Low, TNumber& High) const
   {
     const TNumber AtFirst = Foreign.At(Run.First), AtLast = Foreign.At(Run.Last);
     const bool Rising = AtFirst <= AtLast;
-    Low = std::min(LowAtFirst, LowAtLast, Less) + (Rising ? AtFirst : AtLast) - ForeignMargin;
-    High = std::max(HighAtFirst, HighAtLast, Less) + (Rising ? AtLast : AtFirst) + ForeignMargin;
+    Low = (Rising ? AtFirst : AtLast) - ForeignMargin;
+    High = (Rising ? AtLast : AtFirst) + ForeignMargin;
+    for (std::size_t I = 0; I < 2; ++I) {
+      Low = Low + std::min(LowAtFirst[I], LowAtLast[I], Less);
+      High = High + std::max(HighAtFirst[I], HighAtLast[I], Less);
+    }
   }
-  static TCellValue Exactly(const TNumber& Value) { return {Value, Value, Value, Value, {}, {}}; }
+  static TCellValue Exactly(const TNumber& Value)
+  {
+    TCellValue Result;
+    Result.LowAtFirst[0] = Result.LowAtLast[0] = Result.HighAtFirst[0] = Result.HighAtLast[0] = Value;
+    return Result;
+  }
+  void Widen(const TNumber& Half)
+  {
+    LowAtFirst[0] = LowAtFirst[0] - Half;
+    LowAtLast[0] = LowAtLast[0] - Half;
+    HighAtFirst[0] = HighAtFirst[0] + Half;
+    HighAtLast[0] = HighAtLast[0] + Half;
+  }
 
 private:
   static bool Less(const TNumber& A, const TNumber& B) { return A < B; }
@@ -1045,8 +1311,24 @@ bool RoundsToOne(const TFixed<Limbs>& Low, const TFixed<Limbs>& High, int Place,
   return true;
 }
 
-// The cheapest of a run of 7 by its cells (see 9), into Result: false where 9
-// does not hold, or where it would take more than Budget looks at stretches.
+// What the extended sum and then the double make of a whole number of units
+// X (which must round below 2^1024): the 64-bit significand nearest X, then
+// the double nearest that, ties to the even one each time. Both roundings are
+// monotone, so the totals of values between two numbers lie between theirs.
+template <std::size_t Limbs>
+TFixed<Limbs> RoundTotal(const TFixed<Limbs>& X, int Unit)
+{
+  const int Length = X.Magnitude().BitLength();
+  if (Length <= 64)
+    return RoundToDouble(X, Unit);
+  TFixed<Limbs> Grid;
+  RoundsToOne(X, X, Length - 64, Grid);
+  return RoundToDouble(Grid, Unit);
+}
+
+// The cheapest of a run of 7 by its cells (see 9 and 10), into Result: false
+// where 9 does not hold, or where it would take more than Budget looks at
+// rectangles.
 template <std::size_t Limbs>
 bool ScanCells(const TTransportTask& Task, TAmount11Range Run, const TExactTotals<Limbs>& Totals, int Unit,
                const TRunPlaces& Places, std::int64_t Budget, TScan& Result, TCheapestPlanWork& Work)
@@ -1054,41 +1336,65 @@ bool ScanCells(const TTransportTask& Task, TAmount11Range Run, const TExactTotal
   using TNumber = TFixed<Limbs>;
   using TValue = TCellValue<Limbs>;
   const auto& Products = Totals.Products;
-  // The tracked cost c: the one of the product that rounds at the highest place.
-  int Chosen = -1;
-  for (std::size_t I = 0; I < 4; ++I)
-    if (Places[I] != 0 && (Chosen < 0 || Places[I] > Places[static_cast<std::size_t>(Chosen)]))
-      Chosen = static_cast<int>(I);
-  std::array<bool, 4> Tracked{};
-  int Balance = 0, Highest = 0;
-  const TNumber Step = Chosen >= 0 ? Products[static_cast<std::size_t>(Chosen)].Slope.Magnitude() : TNumber();
-  for (std::size_t I = 0; I < 4; ++I) {
-    Tracked[I] = Chosen >= 0 && Products[I].Slope.Magnitude() == Step;
-    if (Tracked[I]) {
-      Balance += Products[I].Slope.Sign();
-      if (Places[I] != 0)
-        Highest = std::max(Highest, Places[I] + 1);
+  // The tracked costs: that of the product that rounds at the highest place,
+  // then that of the highest among the others that round, if its products'
+  // signs cancel too; the rest are foreign.
+  std::array<int, 4> OnAxis{-1, -1, -1, -1};
+  std::array<TNumber, 2> Step;
+  std::size_t AxisCount = 0;
+  for (; AxisCount < 2; ++AxisCount) {
+    int Chosen = -1;
+    for (std::size_t I = 0; I < 4; ++I)
+      if (OnAxis[I] < 0 && Places[I] != 0 && (Chosen < 0 || Places[I] > Places[static_cast<std::size_t>(Chosen)]))
+        Chosen = static_cast<int>(I);
+    if (Chosen < 0)
+      break;
+    Step[AxisCount] = Products[static_cast<std::size_t>(Chosen)].Slope.Magnitude();
+    int Balance = 0;
+    for (std::size_t I = 0; I < 4; ++I)
+      if (OnAxis[I] < 0 && Products[I].Slope.Magnitude() == Step[AxisCount])
+        Balance += Products[I].Slope.Sign();
+    if (Balance != 0) {
+      if (AxisCount == 0)
+        return false;
+      break;
     }
+    for (std::size_t I = 0; I < 4; ++I)
+      if (OnAxis[I] < 0 && Products[I].Slope.Magnitude() == Step[AxisCount])
+        OnAxis[I] = static_cast<int>(AxisCount);
   }
-  if (Balance != 0)
-    return false;
+  int Highest = 0;
+  for (std::size_t I = 0; I < 4; ++I)
+    if (OnAxis[I] >= 0 && Places[I] != 0)
+      Highest = std::max(Highest, Places[I] + 1);
   for (std::size_t J = 4; J < 6; ++J)
     if (Places[J] != 0)
       Highest = std::max(Highest, Places[J] + 1);
-  std::uint64_t Odd = 1, Modulus = 1;
-  int Low = 0;
-  if (Chosen >= 0) {
-    Low = Step.LowestBit();
-    if (Highest - Low > 62)
-      return false;
-    Modulus = std::uint64_t{1} << (Highest - Low);
-    Odd = Step.ShiftedRight(Low).Low64() & (Modulus - 1);
+  std::array<TAxis, 2> Axes;
+  for (std::size_t A = 0; A < AxisCount; ++A) {
+    Axes[A].Low = Step[A].LowestBit();
+    if (Highest - Axes[A].Low > 62) {
+      if (A == 0)
+        return false;
+      // Too fine to follow: its products are foreign.
+      for (int& Axis : OnAxis)
+        Axis = Axis == 1 ? -1 : Axis;
+      AxisCount = 1;
+      break;
+    }
+    Axes[A].Modulus = std::uint64_t{1} << (Highest - Axes[A].Low);
+    Axes[A].Odd = Step[A].ShiftedRight(Axes[A].Low).Low64() & (Axes[A].Modulus - 1);
   }
-  // Where each tracked product that rounds ties: every 2^mu residues from Tie.
+  Axes[1] = AxisCount == 2 ? Axes[1] : TAxis{};
+  if (AxisCount == 0)
+    Axes[0] = TAxis{};
+  // Where each tracked product that rounds ties: every 2^mu residues of its
+  // axis from Tie.
   std::array<std::uint64_t, 4> Tie{}, Period{};
   for (std::size_t I = 0; I < 4; ++I) {
-    if (!Tracked[I] || Places[I] == 0)
+    if (OnAxis[I] < 0 || Places[I] == 0)
       continue;
+    const int Low = Axes[static_cast<std::size_t>(OnAxis[I])].Low;
     Period[I] = std::uint64_t{1} << (Places[I] - Low);
     const std::uint64_t Base = Products[I].Base.FloorShiftedRight(Low).Low64();
     Tie[I] = (Period[I] / 2 - Base) & (Period[I] - 1);
@@ -1096,46 +1402,35 @@ bool ScanCells(const TTransportTask& Task, TAmount11Range Run, const TExactTotal
       Tie[I] = (Period[I] - Tie[I]) & (Period[I] - 1);
   }
 
-  struct TCell {
-    std::uint64_t First, Last;
-    TNumber Total;  // the one total, in units
-  };
-  std::vector<TCell> Cells;
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> Stretches{{0, Modulus - 1}};
-  std::int64_t Looks = 0;
-  const TNumber Limit = TNumber::PowerOfTwo(64);
-  while (!Stretches.empty()) {
-    if (++Looks > Budget)
-      return false;
-    const auto [First, Last] = Stretches.back();
-    Stretches.pop_back();
+  // Looks at a rectangle: the totals of its plans lie between Lowest and
+  // Highest (doubles, in units); false where even a single pair of residues
+  // leaves a rounding open (only foreign values can).
+  auto Look = [&](const TRectangle& Cell, TNumber& Lowest, TNumber& Most) -> void {
     auto RoundAt = [&](TValue& Value, int Place) {
       if (Place == 0)
         return;
       TNumber BandLow, BandHigh, Grid;
       Value.Band(Run, BandLow, BandHigh);
-      if (RoundsToOne(BandLow, BandHigh, Place, Grid)) {
+      if (RoundsToOne(BandLow, BandHigh, Place, Grid))
         Value = TValue::Exactly(Grid);
-        return;
-      }
-      // Within half its last place of the input, the foreign part kept.
-      const TNumber Half = TNumber::PowerOfTwo(Place - 1);
-      Value.LowAtFirst = Value.LowAtFirst - Half;
-      Value.LowAtLast = Value.LowAtLast - Half;
-      Value.HighAtFirst = Value.HighAtFirst + Half;
-      Value.HighAtLast = Value.HighAtLast + Half;
+      else
+        Value.Widen(TNumber::PowerOfTwo(Place - 1));  // within half its last place of the input
     };
     std::array<TValue, 4> Rounded;
     for (std::size_t I = 0; I < 4; ++I) {
-      if (Tracked[I]) {
+      if (OnAxis[I] >= 0) {
         // [P] = Base + sign 2^t r.
-        const TNumber Grain = Products[I].Slope.Sign() < 0 ? -TNumber::PowerOfTwo(Low) : TNumber::PowerOfTwo(Low);
-        const TNumber AtFirst = Products[I].Base + Grain * static_cast<std::int64_t>(First);
-        const TNumber AtLast = Products[I].Base + Grain * static_cast<std::int64_t>(Last);
-        Rounded[I] = {AtFirst, AtLast, AtFirst, AtLast, {}, {}};
+        const auto A = static_cast<std::size_t>(OnAxis[I]);
+        const TNumber Grain =
+            Products[I].Slope.Sign() < 0 ? -TNumber::PowerOfTwo(Axes[A].Low) : TNumber::PowerOfTwo(Axes[A].Low);
+        const TNumber AtFirst = Products[I].Base + Grain * static_cast<std::int64_t>(Cell.First[A]);
+        const TNumber AtLast = Products[I].Base + Grain * static_cast<std::int64_t>(Cell.Last[A]);
+        Rounded[I].LowAtFirst[A] = Rounded[I].HighAtFirst[A] = AtFirst;
+        Rounded[I].LowAtLast[A] = Rounded[I].HighAtLast[A] = AtLast;
         RoundAt(Rounded[I], Places[I]);
       } else {
-        Rounded[I] = {{}, {}, {}, {}, Products[I], Places[I] != 0 ? TNumber::PowerOfTwo(Places[I] - 1) : TNumber()};
+        Rounded[I].Foreign = Products[I];
+        Rounded[I].ForeignMargin = Places[I] != 0 ? TNumber::PowerOfTwo(Places[I] - 1) : TNumber();
       }
     }
     TValue Sum = Rounded[0] + Rounded[1];
@@ -1143,72 +1438,177 @@ bool ScanCells(const TTransportTask& Task, TAmount11Range Run, const TExactTotal
     Sum = Sum + Rounded[2];
     RoundAt(Sum, Places[5]);
     Sum = Sum + Rounded[3];
-    // The last sum: its input is the value itself (N = 0).
-    TNumber BandLow, BandHigh, Total;
-    bool Known = false;
+    // The last sum: its input is the value itself (N = 0 on each axis).
+    TNumber BandLow, BandHigh;
     Sum.Band(Run, BandLow, BandHigh);
-    if (-Limit < BandLow && BandHigh < Limit) {
-      // Exact: one total where both ends round to one double.
-      const TNumber AtLow = RoundToDouble(BandLow, Unit), AtHigh = RoundToDouble(BandHigh, Unit);
-      Known = AtLow == AtHigh;
-      Total = AtLow;
-    } else if ((BandLow.Sign() > 0 || BandHigh.Sign() < 0) &&
-               BandLow.Magnitude().BitLength() == BandHigh.Magnitude().BitLength()) {
-      TNumber Grid;
-      Known = RoundsToOne(BandLow, BandHigh, BandLow.Magnitude().BitLength() - 64, Grid);
-      Total = RoundToDouble(Grid, Unit);
-    }
-    if (Known) {
-      Cells.push_back({First, Last, Total});
-      continue;
-    }
-    if (First == Last)
-      return false;  // a foreign band across a midpoint even at one residue
-    // Split at the ties of the tracked products inside, when few; else halve.
-    std::vector<std::uint64_t> Ties;
-    for (std::size_t I = 0; I < 4 && Ties.size() <= 8; ++I) {
-      if (Period[I] == 0)
+    Lowest = RoundTotal(BandLow, Unit);
+    Most = RoundTotal(BandHigh, Unit);
+  };
+  // Splits a rectangle at the ties of the tracked products inside it on one
+  // axis, when few, else halves the axis along which its values move the
+  // most; false for a single pair of residues.
+  auto Split = [&](const TRectangle& Cell, std::vector<TRectangle>& Parts) {
+    for (std::size_t A = 0; A < AxisCount; ++A) {
+      if (Cell.First[A] == Cell.Last[A])
         continue;
-      for (std::uint64_t At = First + ((Tie[I] - First) & (Period[I] - 1)); At <= Last && Ties.size() <= 8; At += Period[I])
-        Ties.push_back(At);
-    }
-    if (!Ties.empty() && Ties.size() <= 8) {
+      std::vector<std::uint64_t> Ties;
+      for (std::size_t I = 0; I < 4 && Ties.size() <= 8; ++I) {
+        if (Period[I] == 0 || OnAxis[I] != static_cast<int>(A))
+          continue;
+        for (std::uint64_t At = Cell.First[A] + ((Tie[I] - Cell.First[A]) & (Period[I] - 1));
+             At <= Cell.Last[A] && Ties.size() <= 8; At += Period[I])
+          Ties.push_back(At);
+      }
+      if (Ties.empty() || Ties.size() > 8)
+        continue;
       std::sort(Ties.begin(), Ties.end());
       Ties.erase(std::unique(Ties.begin(), Ties.end()), Ties.end());
-      std::uint64_t From = First;
+      std::uint64_t From = Cell.First[A];
+      auto Add = [&](std::uint64_t First, std::uint64_t Last) {
+        TRectangle Part = Cell;
+        Part.First[A] = First;
+        Part.Last[A] = Last;
+        Parts.push_back(Part);
+      };
       for (const std::uint64_t At : Ties) {
         if (From < At)
-          Stretches.emplace_back(From, At - 1);
-        Stretches.emplace_back(At, At);
+          Add(From, At - 1);
+        Add(At, At);
         From = At + 1;
       }
-      if (From <= Last)
-        Stretches.emplace_back(From, Last);
-      continue;
+      if (From <= Cell.Last[A])
+        Add(From, Cell.Last[A]);
+      if (Parts.size() > 1)
+        return true;
+      Parts.clear();
     }
-    const std::uint64_t Middle = First + (Last - First) / 2;
-    Stretches.emplace_back(First, Middle);
-    Stretches.emplace_back(Middle + 1, Last);
+    int Widest = -1;
+    int WidestBits = 0;
+    for (std::size_t A = 0; A < AxisCount; ++A) {
+      if (Cell.First[A] == Cell.Last[A])
+        continue;
+      const int Bits = static_cast<int>(std::bit_width(Cell.Last[A] - Cell.First[A])) + Axes[A].Low;
+      if (Widest < 0 || Bits > WidestBits) {
+        Widest = static_cast<int>(A);
+        WidestBits = Bits;
+      }
+    }
+    if (Widest < 0)
+      return false;
+    const auto A = static_cast<std::size_t>(Widest);
+    TRectangle Lower = Cell, Upper = Cell;
+    Lower.Last[A] = Cell.First[A] + (Cell.Last[A] - Cell.First[A]) / 2;
+    Upper.First[A] = Lower.Last[A] + 1;
+    Parts.push_back(Lower);
+    Parts.push_back(Upper);
+    return true;
+  };
+
+  // Residues that no plan has together: for the axis of the larger modulus
+  // (say X), r_X fixes Amount11 mod M_X, and so r_Y = (Lambda r_X) mod M_Y,
+  // Lambda = Odd_Y / Odd_X mod M_Y. A rectangle I x J holds a plan only
+  // where some x in I has (Lambda x) mod M_Y in J.
+  const std::size_t Wider = Axes[0].Modulus >= Axes[1].Modulus ? 0 : 1, Narrower = 1 - Wider;
+  std::uint64_t Lambda = 0;
+  if (AxisCount == 2) {
+    std::uint64_t Inverse = Axes[Wider].Odd;  // Newton's iteration for 1 / Odd mod 2^64
+    for (int I = 0; I < 6; ++I)
+      Inverse *= 2 - Axes[Wider].Odd * Inverse;
+    Lambda = Inverse * Axes[Narrower].Odd & (Axes[Narrower].Modulus - 1);
   }
-  // The least total whose cells hold a plan of the run, and the last plan
-  // with it: the only one asked of the search.
-  std::sort(Cells.begin(), Cells.end(), [](const TCell& A, const TCell& B) { return A.Total < B.Total; });
-  std::int64_t Answer = -1;
-  TNumber Least;
-  for (std::size_t From = 0; From < Cells.size() && Answer < 0;) {
-    std::size_t To = From;
-    for (; To < Cells.size() && Cells[To].Total == Cells[From].Total; ++To)
-      Answer = std::max(Answer, LastInResidues(Run, Odd, Modulus, Cells[To].First, Cells[To].Last));
-    Least = Cells[From].Total;
-    From = To;
+  auto HoldsAPlan = [&](const TRectangle& Cell) {
+    if (AxisCount < 2)
+      return true;
+    const std::uint64_t Modulus = Axes[Narrower].Modulus, Mask = Modulus - 1;
+    const std::uint64_t Count = Cell.Last[Wider] - Cell.First[Wider];  // the j of x = First + j, at most
+    const auto Start = static_cast<std::uint64_t>(static_cast<unsigned __int128>(Cell.First[Wider]) * Lambda) & Mask;
+    const std::uint64_t Low = (Cell.First[Narrower] - Start) & Mask, Width = Cell.Last[Narrower] - Cell.First[Narrower];
+    // (Lambda j) mod M_Y in [Low, Low + Width] mod M_Y, for some j <= Count.
+    auto Within = [&](std::uint64_t From, std::uint64_t To) {
+      const std::int64_t Least = LeastInRange(Lambda, Modulus, From, To);
+      return Least >= 0 && static_cast<std::uint64_t>(Least) <= Count;
+    };
+    if (Low + Width <= Mask)
+      return Within(Low, Low + Width);
+    return Within(Low, Mask) || Within(0, Low + Width - Modulus);
+  };
+
+  // Best first: the rectangles open, the least that their totals can be at
+  // the top.
+  struct TOpen {
+    TNumber Lowest, Most;
+    TRectangle Cell;
+  };
+  auto Later = [](const TOpen& A, const TOpen& B) { return B.Lowest < A.Lowest; };
+  auto Less = [](const TNumber& A, const TNumber& B) { return A < B; };
+  std::vector<TOpen> Open;
+  TRectangle Whole;
+  for (std::size_t A = 0; A < 2; ++A)
+    Whole.Last[A] = Axes[A].Modulus - 1;
+  {
+    TOpen Root{{}, {}, Whole};
+    Look(Root.Cell, Root.Lowest, Root.Most);
+    Open.push_back(Root);
   }
-  if (Answer < 0)
-    return false;
-  if (LongWorkStopRequested())
-    throw EAbort();
-  Result = ScanPlans(Task, {Answer, Answer}, Work);
-  // The search's own total, which the cell's must be.
-  return Result.Found() && Result.Cheapest.TotalCost == ToDouble(Least, Unit);
+  std::int64_t Looks = 1;
+  ++Work.Looks;
+  // A gap costs a few ns; 64 of them are counted as one look.
+  constexpr std::int64_t GapsPerLook = 64;
+  std::vector<TRectangle> Parts;
+  std::vector<TRectangle> Least;  // of one known total, the least left
+  while (!Open.empty()) {
+    const TNumber Total = Open.front().Lowest;
+    Least.clear();
+    while (!Open.empty() && Open.front().Lowest == Total) {
+      std::pop_heap(Open.begin(), Open.end(), Later);
+      const TOpen Cell = Open.back();
+      Open.pop_back();
+      if (Cell.Most == Cell.Lowest) {
+        Least.push_back(Cell.Cell);
+        continue;
+      }
+      Parts.clear();
+      if (!Split(Cell.Cell, Parts))
+        return false;  // a foreign band across a midpoint even at one pair of residues
+      Looks += static_cast<std::int64_t>(Parts.size());
+      Work.Looks += static_cast<std::int64_t>(Parts.size());
+      if (Looks > Budget)
+        return false;
+      for (const TRectangle& Part : Parts) {
+        if (!HoldsAPlan(Part))
+          continue;
+        TOpen Next{{}, {}, Part};
+        Look(Part, Next.Lowest, Next.Most);
+        // Each bound holds for every plan in it, the whole's too: where
+        // they leave nothing between them, it holds no plan.
+        if (Next.Most < Cell.Lowest || Cell.Most < Next.Lowest)
+          continue;
+        Next.Lowest = std::max(Next.Lowest, Cell.Lowest, Less);
+        Next.Most = std::min(Next.Most, Cell.Most, Less);
+        Open.push_back(Next);
+        std::push_heap(Open.begin(), Open.end(), Later);
+      }
+    }
+    // Every plan of the run not in Least has a total above Total; those in
+    // Least have Total.
+    std::int64_t Answer = -1;
+    std::int64_t Gaps = (Budget - Looks) * GapsPerLook;
+    for (const TRectangle& Cell : Least) {
+      const std::int64_t At = LastInCell({std::max(Run.First, Answer + 1), Run.Last}, Axes, Cell, Gaps);
+      if (At == -2)
+        return false;
+      Answer = std::max(Answer, At);
+    }
+    Looks = Budget - Gaps / GapsPerLook;
+    if (Answer < 0)
+      continue;
+    if (LongWorkStopRequested())
+      throw EAbort();
+    Result = ScanPlans(Task, {Answer, Answer}, Work);
+    // The search's own total, which the cell's must be.
+    return Result.Found() && Result.Cheapest.TotalCost == ToDouble(Total, Unit);
+  }
+  return false;
 }
 
 // A double at most every total of Range, for a task without slope (see 8):
@@ -1235,78 +1635,66 @@ double LowestTotal(const TExactTotals<Limbs>& Totals, TAmount11Range Range, cons
 constexpr std::int64_t CellsWorthLooking = 512, PlansPerCell = 512;
 
 template <std::size_t Limbs>
-TScan ScanLevel(const TTransportTask& Task, TAmount11Range Open, const TExactTotals<Limbs>& Totals,
-                const TScale& Scale, TCheapestPlanWork& Work)
+TScan ScanRuns(const TTransportTask& Task, TAmount11Range Open, const TExactTotals<Limbs>& Totals,
+               const TScale& Scale, double Lowest, TCheapestPlanWork& Work)
 {
   // A plan with no sure class lies where a sum passes a power of two within
   // its margin; the stretch scanned from it doubles while that goes on.
   constexpr std::int64_t FirstStretch = 64;
-  // What is left to look at, in order, apart: stretches to scan, and runs
-  // that 9 answers from their cells.
-  struct TPart {
-    TAmount11Range Plans;
-    bool Cells = false;
-    TRunPlaces Places{};
-    std::int64_t Tail = 0;  // the plans its scan would take
-  };
-  std::vector<TPart> ToScan;
-  auto Scan = [&](TAmount11Range Run) {
-    if (!ToScan.empty() && !ToScan.back().Cells && ToScan.back().Plans.Last + 1 == Run.First)
-      ToScan.back().Plans.Last = Run.Last;
-    else
-      ToScan.push_back({Run});
-  };
+  // From the last run back, stopping at the lowest total any plan can have:
+  // the runs are found as they are reached (from their last plan, each as
+  // long as it goes back), so that an answer near the end costs no more.
+  TBackwardScan Backward(Task, Lowest, Work);
   std::int64_t Stretch = FirstStretch;
-  for (std::int64_t From = Open.First; From <= Open.Last;) {
-    if (RepeatBits(Totals, From, From) < 0) {
-      const std::int64_t To = std::min(Open.Last, From + Stretch - 1);
-      Scan({From, To});
-      From = To + 1;
+  for (std::int64_t To = Open.Last; To >= Open.First;) {
+    if (RepeatBits(Totals, To, To) < 0) {
+      const std::int64_t From = std::max(Open.First, To - Stretch + 1);
+      if (Backward.Add({From, To}))
+        return Backward.Result();
+      To = From - 1;
       Stretch = std::min(Stretch * 2, PlansWorthSplitting);
       continue;
     }
     Stretch = FirstStretch;
-    std::int64_t Holds = From, Fails = Open.Last + 1;
-    if (RepeatBits(Totals, From, Open.Last) >= 0)
-      Holds = Open.Last;
-    while (Fails - Holds > 1) {
-      const std::int64_t Middle = Holds + (Fails - Holds) / 2;
-      (RepeatBits(Totals, From, Middle) >= 0 ? Holds : Fails) = Middle;
+    std::int64_t Holds = To, Fails = Open.First - 1;
+    if (RepeatBits(Totals, Open.First, To) >= 0)
+      Holds = Open.First;
+    while (Holds - Fails > 1) {
+      const std::int64_t Middle = Fails + (Holds - Fails) / 2;
+      (RepeatBits(Totals, Middle, To) >= 0 ? Holds : Fails) = Middle;
     }
     TRunPlaces Places;
-    const int Bits = RepeatBits(Totals, From, Holds, &Places);
-    const std::int64_t Plans = Holds - From + 1;
+    const int Bits = RepeatBits(Totals, Holds, To, &Places);
+    const std::int64_t Plans = To - Holds + 1;
     const std::int64_t Period = Bits < 62 ? std::int64_t{1} << Bits : Plans;
-    const TAmount11Range Tail{Plans > Period ? Holds - Period + 1 : From, Holds};
-    if (Tail.Count() >= CellsWorthLooking)
-      ToScan.push_back({{From, Holds}, true, Places, Tail.Count()});
+    const TAmount11Range Tail{Plans > Period ? To - Period + 1 : Holds, To};
+    bool Answered = false;
+    TScan Cells;
+    if (Tail.Count() >= CellsWorthLooking &&
+        ScanCells(Task, {Holds, To}, Totals, Scale.Unit, Places,
+                  Tail.Count() / (PlansPerCell * std::int64_t{ThreadsToUse()}), Cells, Work))
+      Answered = Backward.AddScanned(Cells);
     else
-      Scan(Tail);
-    From = Holds + 1;
+      Answered = Backward.Add(Tail);
+    if (Answered)
+      return Backward.Result();
+    To = Holds - 1;
   }
-  // From the last run back, stopping at the lowest total any plan can have.
-  TBackwardScan Backward(Task, LowestTotal(Totals, Open, Scale), Work);
-  auto Answered = [&] {
-    for (auto Part = ToScan.rbegin(); Part != ToScan.rend(); ++Part) {
-      if (Part->Cells) {
-        TScan Cells;
-        const std::int64_t Budget = Part->Tail / (PlansPerCell * std::int64_t{ThreadsToUse()});
-        if (ScanCells(Task, Part->Plans, Totals, Scale.Unit, Part->Places, Budget, Cells, Work)) {
-          if (Backward.AddScanned(Cells))
-            return true;
-          continue;
-        }
-        if (Backward.Add({Part->Plans.Last - Part->Tail + 1, Part->Plans.Last}))
-          return true;
-        continue;
-      }
-      if (Backward.Add(Part->Plans))
-        return true;
-    }
-    return Backward.Finish();
-  };
-  Answered();
+  Backward.Finish();
   return Backward.Result();
+}
+
+// The same, the runs and cells in two words where RunBits fit them, as they
+// do for most tasks (costs within 57 bits of one another), in place of the
+// four or more that the bound needs; the one width added for them.
+template <std::size_t Limbs>
+TScan ScanLevel(const TTransportTask& Task, TAmount11Range Open, const TExactTotals<Limbs>& Totals,
+                const std::array<TCostBits, 4>& Costs, const TScale& Scale, TCheapestPlanWork& Work)
+{
+  const double Lowest = LowestTotal(Totals, Open, Scale);
+  if (Scale.RunBits <= 2 * 64)
+    return ScanRuns(Task, Open, TExactTotals<2>(Task, Open, Costs, Scale), Scale, Lowest, Work);
+  return ScanRuns(Task, Open, Totals, Scale, Lowest, Work);
 }
 
 // ---------------------------------------------------------------------------
@@ -1454,7 +1842,7 @@ TScan ScanWhatMattersIn(const TTransportTask& Task, TAmount11Range Range, const 
   }
   TScan Result;
   if (!Candidates.Empty())
-    Result = Slope == 0 && !Totals.NothingRounds ? ScanLevel(Task, Candidates, Totals, Scale, Work)
+    Result = Slope == 0 && !Totals.NothingRounds ? ScanLevel(Task, Candidates, Totals, Costs, Scale, Work)
              : Slope != 0                         ? ScanSloped(Task, Candidates, Totals, Scale, Work)
                                                   : ScanPlans(Task, Candidates, Work);
   if (!Result.Error) {

@@ -52,6 +52,7 @@
 // What one call took, for tests and benchmarks.
 struct TCheapestPlanWork {
   std::int64_t Evaluated = 0;  // plans whose totals were asked of the search
+  std::int64_t Looks = 0;      // rectangles of residues whose totals were worked out (cells)
   unsigned Threads = 1;        // the most threads one part of it ran on
 };
 

@@ -328,7 +328,9 @@ TEST(CheapestPlanDifferential, RandomAdversarialTasksWithLargeQuantities)
 // Tasks without slope: every plan's exact total is the same.
 
 // How many of its plans the finder looks at.
-enum class TLooksAt { OnePlan, SomePlans, EveryPlan };
+// PastTheBound: the bound of 6 does not decide (more than one plan, or
+// cells looked at).
+enum class TLooksAt { OnePlan, SomePlans, EveryPlan, PastTheBound };
 
 struct TLevelCase {
   const char* Name;
@@ -389,7 +391,7 @@ const TLevelCase LevelCases[] = {
   // double: the bound's lower end just below it, by less than the bound's
   // small terms (M / 2^61 + 1), and just above it.
   {"SlackSmallTermsReachTheMidpoint", {Max32, 605, Max32, 605, 4194307, 4194307, 0x1.b14bd249a05eap-19,
-                                      0x1.b14bd249a05eap-19},                               TLooksAt::EveryPlan},
+                                      0x1.b14bd249a05eap-19},                               TLooksAt::PastTheBound},
   {"SlackSmallTermsStopShort",       {Max32, 2201, Max32, 2201, 4194307, 4194307, 0x1.dc68c4516ae39p-21,
                                       0x1.dc68c4516ae39p-21},                               TLooksAt::OnePlan},
   // E a little above 2^54 with a bound of about 1.75 (totals that cancel):
@@ -413,8 +415,9 @@ TEST_P(CheapestPlanLevelCase, AgreesWithTheReferenceLookingAtSoManyPlans)
   RunFindCheapestPlan(Case.Task, &Work);
   const std::int64_t Plans = BalancedAmount11Range(Case.Task).Count();
   switch (Case.LooksAt) {
-  case TLooksAt::OnePlan:
+  case TLooksAt::OnePlan:  // by 6 (or exact sums), without cells
     EXPECT_EQ(1, Work.Evaluated);
+    EXPECT_EQ(0, Work.Looks);
     break;
   case TLooksAt::SomePlans:
     EXPECT_GT(Work.Evaluated, 1);
@@ -422,6 +425,9 @@ TEST_P(CheapestPlanLevelCase, AgreesWithTheReferenceLookingAtSoManyPlans)
     break;
   case TLooksAt::EveryPlan:
     EXPECT_GE(Work.Evaluated, Plans);
+    break;
+  case TLooksAt::PastTheBound:
+    EXPECT_TRUE(Work.Evaluated > 1 || Work.Looks > 0);
     break;
   }
 }
@@ -631,8 +637,8 @@ TEST_P(CheapestPlanFamily, AgreesWithTheReferenceWithinItsBound)
 // clang-format off
 const TFamilyCase FamilyCases[] = {
   {TSlowFamily::ExactTotalZero,     1 << 17},  // cells
-  {TSlowFamily::CoarseThenFine,     0},
-  {TSlowFamily::FarApart,           0},
+  {TSlowFamily::CoarseThenFine,     1 << 10},  // cells of two costs, best first
+  {TSlowFamily::FarApart,           1 << 16},
   {TSlowFamily::PowerOfTwoSum,      1 << 17},  // cells, and no margin for the exact sum Q X
   {TSlowFamily::SlowCrossing,       1 << 17},
   {TSlowFamily::Midpoint,           1 << 17},
@@ -688,11 +694,12 @@ TEST_F(CheapestPlan, RunsAnsweredByTheirCellsAgreeWithTheReference)
   // clang-format off
   const TRow Rows[] = {
     {{Large, Large, Largest, Small, 1, 1, Tenth, Tenth},         1 << 15},  // the first sum exact, Q X
-    // Every exact total 0: the small products' ties make too many cells, and
-    // most runs are scanned.
-    {{Large, Large, Largest, Small, 0.3, 0.3, -0.3, -0.3},       0},
-    {{Large, Large, Largest, Small, -13.7, -13.7, 13.7, 13.7},   0},
-    {{Small, Largest, Large, Large, 0.3, -0.3, 0.3, -0.3},       5 << 19},
+    // Every exact total 0: the small products' ties make many cells, and the
+    // runs where the lowest total is not reached are left to their scans
+    // only where their cells, taken best first, cost more.
+    {{Large, Large, Largest, Small, 0.3, 0.3, -0.3, -0.3},       1 << 20},
+    {{Large, Large, Largest, Small, -13.7, -13.7, 13.7, 13.7},   1 << 19},
+    {{Small, Largest, Large, Large, 0.3, -0.3, 0.3, -0.3},       1 << 19},
     // X -X X -X, large amounts on the first two routes: the small ones' errors
     // are lost in the sums, and a run has few cells.
     {{1074958605, 2097276, 538304841, 538751040, 0x1.2ee116c680dp+20, -0x1.2ee116c680dp+20, 0x1.2ee116c680dp+20,
@@ -731,9 +738,11 @@ TEST_F(CheapestPlan, RunsAnsweredByTheirCellsAgreeWithTheReference)
 // of all their plans gives (0,1 0,2 0,3 0,4: the last plan, whose total lies
 // on a midpoint and ties to the even double below; far apart: the plan
 // before the last, the last of those that round to the lower of two
-// doubles), and how few plans give them.
-TEST(CheapestPlanFamilyExamples, AnsweredWithinTheirBounds)
+// doubles; the others as their comments say), and how few plans give them.
+TEST_F(CheapestPlan, FamilyExamplesAnsweredWithinTheirBounds)
 {
+  // Bounds for one thread, where a run's cells get the most looks.
+  SetCheapestPlanThreads(1);
   struct TExample {
     TTransportTask Task;
     TKept Expected;
@@ -744,6 +753,18 @@ TEST(CheapestPlanFamilyExamples, AnsweredWithinTheirBounds)
       {{Max32, Max32, Max32, Max32, 0x1.f98d42bf8f593p-857, 0x1.7fdde3ff700cdp-18, 0x1.f98d42bf8f593p-857,
         0x1.7fdde3ff700cdp-18},
        Kept(Max32 - 1, 1, 1, Max32 - 1, 0x1.7fdde3fc70510p+13), 256},
+      // Coarse then fine: cells of the two costs give the last plan.
+      {{Max32, Max32, Max32, Max32, 8192, 8192, 0x1.0aacc7ffcd59fp-3, 0x1.0aacc7ffcd59fp-3},
+       Kept(Max32, 0, 0, Max32, 0x1.00010aaac7fdcp+44), 1 << 10},
+      // The midpoint task: the 124 plans that round low lie below Amount11 =
+      // 959; every run above is shown by its cells to round high (a few runs
+      // of few plans are scanned).
+      {{Max32, Max32, Max32, Max32, 0x1.0000078a432ebp+0, 0x1.0000078a432ebp+0, 0x1.00000075bcd15p+0,
+        0x1.00000075bcd15p+0},
+       Kept(958, Max32 - 958, Max32 - 958, 958, 0x1.000003fdfffffp+32), 1 << 22},
+      // Every exact total 0: the last of the plans of -2^-34.
+      {{Max32, Max32, Max32, Max32, 0.3, 0.3, -0.3, -0.3}, Kept(2146959999, 523648, 523648, 2146959999, -0x1p-34),
+       1 << 20},
   };
   for (const TExample& Example : Examples) {
     TCheapestPlanWork Work;
