@@ -81,18 +81,28 @@
 //    From plan to plan product i moves by a fixed step w_i (+-c_i), the
 //    exact partial sums L1 = P11 + P12 and L2 = L1 + P21 by w_1 + w_2 and
 //    w_1 + w_2 + w_3, and the whole by s = 0. The sums formed, S1 = R11 +
-//    R12 and S2 = R(S1) + R21 (R: rounded), lie within m1 = u11 + u12 and m2
-//    = m1 + u(S1) + u21 of L1 and L2, u being the last place a rounding keeps
-//    (2^p, or 0) and each rounding moving by at most half of it.
-//    Take a run of plans A..B where each product has one class at A and at B
-//    (so at every plan between: products are monotone, classes intervals) and
-//    each Lj, widened by mj at both ends, lies within one class. Take q with
-//    2^q step a multiple of 2^(p+1) for each of these six roundings that has
-//    p >= 1 and a nonzero step. Then for plans a and a + 2^q of the run: each
-//    product moves by 2^q w_i within its class, is rounded with the same
-//    error, and so moves by exactly 2^q w_i; then S1 does the same (or stays,
-//    with a zero step), then S2, and the last sum moves by 2^q s = 0: both
-//    plans have the same total. Every total of the run thus comes again 2^q
+//    R12 and S2 = R(S1) + R21 (R: rounded), lie within m1 = h11 + h12 and m2
+//    = m1 + h(S1) + h21 of L1 and L2, h being the most a rounding moves its
+//    input: half the last place it keeps, or 0 where it is exact.
+//    A rounding is exact over a run of plans when every input is a multiple
+//    of 2^g, g its grain, and either below 2^(64+g) in magnitude or of one
+//    class with p <= g: either way the input has at most 64 bits from its top
+//    down to its grain. A product is its amount times its cost, so its grain
+//    is the cost's lowest bit; a sum's is the lesser of its operands' grains,
+//    where a value rounded at p has grain p. So a product whose step is a
+//    multiple of its kept place takes every value exactly, and so does the sum
+//    a X + (Q - a) X = Q X of two such, however near a power of two it lies.
+//    Take a run of plans A..B where each of these six roundings is exact over
+//    it or has one class over it: a product's at A and at B (so at every plan
+//    between: products are monotone, classes intervals), a sum's Lj widened
+//    by mj at both ends. (The test passes for every part of a run that passes
+//    it, with the same outcome for each rounding.) Take q with 2^q step a
+//    multiple of 2^(p+1) for each of these roundings that is not exact and
+//    has a nonzero step. Then for plans a and a + 2^q of the run: each
+//    product moves by 2^q w_i, within its class where it rounds, is rounded
+//    with the same error (0 where exact), and so moves by exactly 2^q w_i;
+//    then S1 does the same (or stays, with a zero step), then S2, and the
+//    last sum moves by 2^q s = 0: both plans have the same total. Every total of the run thus comes again 2^q
 //    plans later while the run lasts: the least total of the run is the least
 //    of its last 2^q plans, and the last plan with that total lies among
 //    them (another 2^q on would tie with it). Keeping the cheapest of those
@@ -103,10 +113,86 @@
 //    are found from the ends' classes, each as long as it goes (a run that
 //    passes the test passes it in every part, so bisection finds the end); a
 //    plan where a class is not sure, and a run shorter than 2^q, is scanned.
-// The inequalities, multiplied by 2^60, 2^61 or 2^62, compare integers, worked
-// out exactly below: numbers of units of the finest grain of the task's costs
-// (at most 2^970, so that H is whole). So the same plans are ruled out on
-// every machine. Of the extended arithmetic the argument needs only its
+// 8. The lowest total first. Rounding to double is monotone (x <= y gives
+//    round(x) <= round(y)), so where every X of some plans is at least a
+//    number Z of units, every total of them is at least v = round(Z), and a
+//    plan whose total is v is a cheapest: the last of them is the one kept.
+//    So a scan from the last plan back may stop at the first stretch that
+//    holds a total v: the stretch's cheapest, the later of equals, is the
+//    last plan with total v. (Totals compare as values, -0 equal to +0.) Where no total is v,
+//    every X is past theta(v), the largest whole number of units that rounds
+//    to v or below, and so every total is at least the next double, round(
+//    theta(v) + 1). The doubles are worked out exactly in units: the grain
+//    2^k and d as in 6; theta(v) is v plus half the gap to the next double
+//    up, less one unit where v is odd (a tie goes to the even one); for v < 0
+//    by symmetry, the gap below |v| being half as wide where |v| is a power
+//    of two. The scans are batches of 256 plans, four times as many each
+//    time up to 2^26, each batch split across the cores; where rounding Z
+//    may overflow, nothing can stop one, and everything is one batch.
+//    Without slope, Z comes from 6: every X > E - 2^-62 D, a whole number of
+//    units, so X >= floor((2^62 E - D) / 2^62) + 1. The last plan of a run
+//    whose total is v lies among its last 2^q plans (7), so the runs' tails
+//    and the stretches 7 scans, taken from the last back, are enough.
+//    With a slope: by 1, |X - E| <= g4 M < 2^-62 (1 + 2^-61) M, so 2^123 X >=
+//    Low(a) = 2^123 E - (2^61 + 1) M, linear in a, and Z is the lesser of
+//    ceil(Low / 2^123) at the two ends of the plans 3 leaves. A plan's total
+//    is v or below only where Low(a) <= 2^123 theta(v): an interval at the
+//    end where Low is least. It is scanned from its last plan back; failing
+//    that, the next double's interval, which holds it, the plans scanned
+//    before counted by their cheapest; the totals of the plans 3 leaves lie
+//    within a few doubles (2B) of one another, and after four doubles the
+//    rest is scanned outright.
+// 9. Cells. Take a run of 7 and, of its products that round, the one that
+//    rounds at the highest place, of cost c = Odd 2^t up to its sign. Call
+//    the products of cost +-c tracked (rounding or not) and the others
+//    foreign. Let K be the largest p + 1 of the tracked products and of the
+//    two sums that round, Q = K - t, and r(a) = (a Odd) mod 2^Q the plan's
+//    residue, so that c a = 2^t r(a) + k(a) 2^K for a whole k(a). A tracked
+//    product is P = Base + sign c a = [P] + sign k 2^K, [P] = Base + sign
+//    2^t r, sign = +-1 (its direction times its cost's sign). Write every
+//    value v formed at a plan as v = [v] + L k 2^K + F(a): L the sum of the
+//    signs of the tracked products in it, F(a) the exact values of its
+//    foreign ones. A rounding at p < K keeps that form: L k 2^K is a multiple
+//    of 2^(p+1) and the class is the run's, so round(v) = round([v] + F(a)) +
+//    L k 2^K. Over a stretch I of residues, [v] is known to lie between two
+//    lines in r (given at I's ends), and F is a line in Amount11 whose range
+//    over the run is known, with a margin of h for each foreign product that
+//    rounds:
+//      - a tracked product: [P] exactly; where it rounds, the grid point if
+//        [P] over I lies strictly between two midpoints of its grid, else
+//        [P] widened by h;
+//      - a foreign product: [v] = 0 and F its exact line, with its margin;
+//      - a sum: its operands' lines, F and margins added; where it rounds,
+//        the grid point if the band [v] + F, over I and the run, lies
+//        strictly between two midpoints (F and the margins are lost in it),
+//        else the band widened by h. A band of one number on a midpoint
+//        rounds to the even one (L k 2^K / 2^p is even).
+//    The last sum's input is [x] + F, as N, the sum of the signs of all the
+//    tracked products, is 0 (checked). Where that band lies in one binade of
+//    65 bits or more and strictly between two midpoints, every plan whose
+//    residue lies in I has the total that grid point rounds to; where it
+//    lies below 2^64 in magnitude the sum is exact, and where the band's ends
+//    round to one double every such plan has that total. Then I is a cell of
+//    one known total. A stretch that is not a cell is split at the ties of
+//    the tracked products inside it (where [P] lies on a midpoint, one
+//    residue in 2^(p - t)) when there are 8 or fewer, else halved; a single
+//    residue whose band still spans a midpoint (only foreign values can make
+//    one) gives the run up. Of the cells of the least total that hold plans
+//    of the run, the last such plan is the run's answer (the later of
+//    equals), and the only one asked of the search, whose total must be the
+//    cell's (else the run is scanned). The last plan of A..B with a residue
+//    in [lo, hi] is B - j for the least j >= 0 with (b + j w) mod 2^Q in [lo,
+//    hi], b = r(B) and w = -Odd: shifted by b, the least j with (w j) mod M
+//    in [L, R], which is ceil(L / w) where that multiple of w is at most R,
+//    and otherwise the least j reaching L + M y for the least y >= 1 with
+//    (M y) mod w in [w - R mod w, w - L mod w] (no multiple of w lies in [L,
+//    R]): the same problem for (M mod w, w), as in Euclid's algorithm. A
+//    run's cells are looked for where the looks at its stretches cost less
+//    than a scan of its tail, a look counted as 512 plans on every thread.
+// The inequalities, multiplied by 2^60, 2^61, 2^62 or 2^123, compare
+// integers, worked out exactly below: numbers of units of the finest grain of
+// the task's costs (at most 2^970, so that H is whole). So the same plans are
+// ruled out on every machine. Of the extended arithmetic the argument needs only its
 // 64-bit significand, rounding to nearest, and an exponent range beyond the
 // one in 1.
 
@@ -212,20 +298,46 @@ unsigned ThreadsToUse()
 // Below this many plans (a few milliseconds' work) one thread does it all.
 constexpr std::int64_t PlansWorthSplitting = std::int64_t{1} << 20;
 
-TScan ScanPlans(const TTransportTask& Task, TAmount11Range Range, TCheapestPlanWork& Work)
+// The cheapest of each of Pieces (in order, apart), scanned together: split
+// across the cores where they hold enough plans between them. Where a
+// piece's scan ends in an error, those of the pieces after it are not
+// complete (nothing after an error is needed).
+std::vector<TScan> ScanPieces(const TTransportTask& Task, const std::vector<TAmount11Range>& Pieces,
+                              TCheapestPlanWork& Work)
 {
-  Work.Evaluated += Range.Count();
+  std::int64_t Plans = 0;
+  for (const TAmount11Range& Piece : Pieces)
+    Plans += Piece.Count();
+  Work.Evaluated += Plans;
+  std::vector<TScan> Result(Pieces.size());
   const unsigned Cores = ThreadsToUse();
-  if (Range.Count() < PlansWorthSplitting || Cores == 1)
-    return ScanPart(Task, Range, [] { return false; });
+  if (Plans < PlansWorthSplitting || Cores == 1) {
+    for (std::size_t I = 0; I < Pieces.size(); ++I) {
+      // A piece shorter than the poll's stride may pass no plan that polls.
+      if (LongWorkStopRequested())
+        throw EAbort();
+      Result[I] = ScanPart(Task, Pieces[I], [] { return false; });
+      if (Result[I].Error)
+        break;
+    }
+    return Result;
+  }
 
   // Parts are handed out one at a time to whichever thread is free, several
   // per thread, so that a busy core delays the whole by one part at most;
   // none so small that starting it costs more than a fraction of it.
   const std::int64_t PlansPerPart =
-      std::clamp<std::int64_t>(Range.Count() / (std::int64_t{Cores} * 8), std::int64_t{1} << 16, std::int64_t{1} << 22);
-  const std::int64_t Parts = (Range.Count() + PlansPerPart - 1) / PlansPerPart;
-  std::vector<TScan> Scans(static_cast<std::size_t>(Parts));
+      std::clamp<std::int64_t>(Plans / (std::int64_t{Cores} * 8), std::int64_t{1} << 16, std::int64_t{1} << 22);
+  struct TPart {
+    std::size_t Piece;
+    TAmount11Range Plans;
+  };
+  std::vector<TPart> PartList;
+  for (std::size_t I = 0; I < Pieces.size(); ++I)
+    for (std::int64_t From = Pieces[I].First; From <= Pieces[I].Last; From += PlansPerPart)
+      PartList.push_back({I, {From, std::min(Pieces[I].Last, From + PlansPerPart - 1)}});
+  const auto Parts = static_cast<std::int64_t>(PartList.size());
+  std::vector<TScan> Scans(PartList.size());
   std::atomic<std::int64_t> NextPart{0};
   std::atomic<std::int64_t> FirstFailed{Parts};  // no part after it is needed
   std::atomic<bool> Stopped{false};
@@ -234,11 +346,15 @@ TScan ScanPlans(const TTransportTask& Task, TAmount11Range Range, TCheapestPlanW
       const std::int64_t Part = NextPart.fetch_add(1);
       if (Part >= Parts || Part > FirstFailed.load() || Stopped.load())
         return;
-      const TAmount11Range PartRange{Range.First + Part * PlansPerPart,
-                                     std::min(Range.Last, Range.First + (Part + 1) * PlansPerPart - 1)};
+      // A part shorter than the poll's stride may pass no plan that polls.
+      if (LongWorkStopRequested()) {
+        Stopped = true;
+        return;
+      }
       try {
         TScan& Scan = Scans[static_cast<std::size_t>(Part)];
-        Scan = ScanPart(Task, PartRange, [&] { return FirstFailed.load(std::memory_order_relaxed) < Part; });
+        Scan = ScanPart(Task, PartList[static_cast<std::size_t>(Part)].Plans,
+                        [&] { return FirstFailed.load(std::memory_order_relaxed) < Part; });
         if (Scan.Error) {
           std::int64_t Failed = FirstFailed.load();
           while (Part < Failed && !FirstFailed.compare_exchange_weak(Failed, Part)) {
@@ -271,11 +387,101 @@ TScan ScanPlans(const TTransportTask& Task, TAmount11Range Range, TCheapestPlanW
   }
   if (Stopped)
     throw EAbort();
-  TScan Result;
-  for (const TScan& Scan : Scans)
-    MergeInOrder(Result, Scan);
+  for (std::size_t Part = 0; Part < PartList.size(); ++Part)
+    MergeInOrder(Result[PartList[Part].Piece], Scans[Part]);
   return Result;
 }
+
+TScan ScanPlans(const TTransportTask& Task, TAmount11Range Range, TCheapestPlanWork& Work)
+{
+  if (Range.Count() < PlansWorthSplitting || ThreadsToUse() == 1) {
+    // The common case, without the pieces' lists.
+    Work.Evaluated += Range.Count();
+    return ScanPart(Task, Range, [] { return false; });
+  }
+  return ScanPieces(Task, {Range}, Work).front();
+}
+
+// Keeping the cheapest from the last plan back (see 8): the plans are given
+// from the last back, and scanned in batches of 256 plans, four times as many
+// each time up to 2^26, so that a total of Lowest near the end is met at
+// once and long scans are soon split across the cores. Every plan's total
+// must be at least Lowest: the first batch that holds a total of Lowest has
+// the answer, in the last of its pieces that does (that piece's cheapest, the
+// later of equals, is the last plan with total Lowest). Where no plan can
+// stop it, Lowest is minus infinity and everything is scanned in one batch.
+class TBackwardScan {
+public:
+  TBackwardScan(const TTransportTask& Task, double Lowest, TCheapestPlanWork& Work)
+      : Task(Task), Lowest(Lowest), Work(Work),
+        Batch(Lowest == -std::numeric_limits<double>::infinity() ? std::numeric_limits<std::int64_t>::max() : 256)
+  {
+  }
+
+  // The plans of Region, which lie before all given so far; true when the
+  // answer is found.
+  bool Add(TAmount11Range Region)
+  {
+    while (!Region.Empty()) {
+      const std::int64_t Take = std::min(Region.Count(), Batch - Pending);
+      Pieces.push_back({Region.Last - Take + 1, Region.Last});
+      Region.Last -= Take;
+      Pending += Take;
+      if (Pending == Batch && Flush())
+        return true;
+    }
+    return false;
+  }
+  // The cheapest of plans that lie before all given so far, already found.
+  bool AddScanned(const TScan& Scan)
+  {
+    if (Flush())
+      return true;
+    Backward.push_back(Scan);
+    return Holds(Scan);
+  }
+  // Scans what is left; true when the answer is found.
+  bool Finish() { return Flush(); }
+
+  // When one was: the answer; else what keeping the cheapest of every plan
+  // given keeps.
+  TScan Result() const
+  {
+    if (!Backward.empty() && Holds(Backward.back()))
+      return Backward.back();
+    TScan Merged;
+    for (auto Scan = Backward.rbegin(); Scan != Backward.rend(); ++Scan)
+      MergeInOrder(Merged, *Scan);
+    return Merged;
+  }
+
+private:
+  const TTransportTask& Task;
+  double Lowest;
+  TCheapestPlanWork& Work;
+  std::int64_t Batch;
+  std::int64_t Pending = 0;            // plans in Pieces
+  std::vector<TAmount11Range> Pieces;  // from the last back
+  std::vector<TScan> Backward;         // the scans so far, from the last back
+
+  bool Holds(const TScan& Scan) const { return Scan.Found() && Scan.Cheapest.TotalCost <= Lowest; }
+  bool Flush()
+  {
+    if (Pieces.empty())
+      return false;
+    const std::vector<TAmount11Range> InOrder(Pieces.rbegin(), Pieces.rend());
+    const std::vector<TScan> Scans = ScanPieces(Task, InOrder, Work);
+    Pieces.clear();
+    Pending = 0;
+    Batch = Batch > (std::int64_t{1} << 26) / 4 ? std::max(Batch, std::int64_t{1} << 26) : 4 * Batch;
+    for (auto Scan = Scans.rbegin(); Scan != Scans.rend(); ++Scan) {
+      Backward.push_back(*Scan);
+      if (Holds(*Scan))
+        return true;
+    }
+    return false;
+  }
+};
 
 // ---------------------------------------------------------------------------
 // Exact arithmetic for the analysis.
@@ -306,6 +512,7 @@ struct TScale {
   int FinestBit = 0;     // that grain, in bits above the unit
   bool MayOverflow = false;
   int Bits = 0;          // the widest value formed, sign included
+  int SlopedBits = 0;    // the same with the lines of 8 for a slope
 
   explicit TScale(const std::array<TCostBits, 4>& Costs)
   {
@@ -327,8 +534,12 @@ struct TScale {
     // 2^32 and Amount11 below 2^31: E and M stay below 2^(C + 35), the
     // window's lines below 2^(C + 96), and the overflow lines, 2^61 E +- M -
     // 2^61 H, below 2^(C + 97), as 2^61 H < 2^(1086 - Unit) <= 2^(C + 94)
-    // whenever they are formed (Top > 991).
+    // whenever they are formed (Top > 991); the lines of 8 for a slope,
+    // 2^123 E - (2^61 + 1) M and 2^123 theta less that, below 2^(C + 161).
+    // (Those of 8 and 9 without slope, 2^62 E and the values of a cell, stay
+    // below 2^(C + 100).)
     Bits = Top - Unit + 101;
+    SlopedBits = Top - Unit + 165;
   }
 };
 
@@ -437,6 +648,29 @@ public:
     }
     return Result;
   }
+  // The value times 2^Bits (which must fit).
+  TFixed ShiftedLeft(int Bits) const
+  {
+    TFixed Result;
+    const auto Words = static_cast<std::size_t>(Bits / 64);
+    const int Rest = Bits % 64;
+    for (std::size_t I = Limbs; I-- > Words;) {
+      Result.Limb[I] = Limb[I - Words] << Rest;
+      if (Rest != 0 && I > Words)
+        Result.Limb[I] |= Limb[I - Words - 1] >> (64 - Rest);
+    }
+    return Result;
+  }
+  // A signed value over 2^Bits, rounded down (toward minus infinity).
+  TFixed FloorShiftedRight(int Bits) const
+  {
+    if (Sign() >= 0)
+      return ShiftedRight(Bits);
+    return -((-*this + PowerOfTwo(Bits) - PowerOfTwo(0)).ShiftedRight(Bits));
+  }
+  bool Bit(int At) const { return At >= 0 && ((Limb[static_cast<std::size_t>(At / 64)] >> (At % 64)) & 1) != 0; }
+  // The lowest 64 bits of a value >= 0.
+  std::uint64_t Low64() const { return Limb[0]; }
   // The value with the bits below Bit cleared: rounded down to a multiple of 2^Bit.
   TFixed ClearedBelow(int Bit) const
   {
@@ -495,6 +729,76 @@ TAmount11Range WhereNonNegative(const TLinear<Limbs>& Line, TAmount11Range Withi
 TAmount11Range Intersection(TAmount11Range A, TAmount11Range B)
 {
   return {std::max(A.First, B.First), std::min(A.Last, B.Last)};
+}
+
+// Doubles as numbers of units (see 8 below). Of a magnitude of N bits, the
+// last place a double keeps, 2^Grain: 53 bits, or the subnormals' 2^-1074.
+inline int DoubleGrain(int Length, int Unit) { return std::max(Length - 53, -1074 - Unit); }
+
+// The double nearest X, ties to the even one; |X| must round below 2^1024.
+template <std::size_t Limbs>
+TFixed<Limbs> RoundToDouble(const TFixed<Limbs>& X, int Unit)
+{
+  using TNumber = TFixed<Limbs>;
+  const TNumber Size = X.Magnitude();
+  const int Grain = DoubleGrain(Size.BitLength(), Unit);
+  if (Grain <= 0)
+    return X;  // a whole number of units below 2^(53 + Grain): a double already
+  const TNumber Down = Size.ClearedBelow(Grain), Rest = Size - Down, Half = TNumber::PowerOfTwo(Grain - 1);
+  const bool Up = Half < Rest || (Rest == Half && Size.Bit(Grain));
+  const TNumber Rounded = Up ? Down + TNumber::PowerOfTwo(Grain) : Down;
+  return X.Sign() < 0 ? -Rounded : Rounded;
+}
+
+// The largest whole number of units that rounds to a double <= V, for V a
+// double (at most DBL_MAX in magnitude).
+template <std::size_t Limbs>
+TFixed<Limbs> LargestRoundingTo(const TFixed<Limbs>& V, int Unit)
+{
+  using TNumber = TFixed<Limbs>;
+  if (V.Sign() >= 0) {
+    // Up to the midpoint with the next double, V + 2^Grain; the midpoint
+    // itself when V is the even one of the two.
+    const int Grain = DoubleGrain(V.BitLength(), Unit);
+    if (Grain <= 0)
+      return V;  // V + 1 is a double too
+    return V + TNumber::PowerOfTwo(Grain - 1) - (V.Bit(Grain) ? TNumber::PowerOfTwo(0) : TNumber());
+  }
+  // Rounding is odd: round(X) <= -W exactly when round(-X) >= W. The double
+  // below W lies 2^Below under it, half as far when W is a power of two; the
+  // least -X rounding to W or above is the midpoint, or one past it when W is
+  // the odd one of the two.
+  const TNumber W = -V;
+  const int Length = W.BitLength();
+  const int Grain = DoubleGrain(Length, Unit);
+  const int Below = W.LowestBit() == Length - 1 ? DoubleGrain(Length - 1, Unit) : Grain;
+  if (Below <= 0)
+    return V;
+  return V + TNumber::PowerOfTwo(Below - 1) - (W.Bit(Grain) ? TNumber::PowerOfTwo(0) : TNumber());
+}
+
+// A double held as a number of units, as a double.
+template <std::size_t Limbs>
+double ToDouble(const TFixed<Limbs>& V, int Unit)
+{
+  const TFixed<Limbs> Size = V.Magnitude();
+  const int Shift = std::max(Size.BitLength() - 53, 0);
+  const double Value = std::ldexp(static_cast<double>(Size.ShiftedRight(Shift).Low64()), Shift + Unit);
+  return V.Sign() < 0 ? -Value : Value;
+}
+
+// What a total of at least Least units is at least: the double Least rounds
+// to, or minus infinity when that rounding may overflow.
+template <std::size_t Limbs>
+double LowestDouble(const TFixed<Limbs>& Least, const TScale& Scale)
+{
+  using TNumber = TFixed<Limbs>;
+  if (Scale.MayOverflow) {
+    const TNumber Half = TNumber::PowerOfTwo(1024 - Scale.Unit) - TNumber::PowerOfTwo(970 - Scale.Unit);  // H
+    if (!(Least.Magnitude() < Half))
+      return -std::numeric_limits<double>::infinity();
+  }
+  return ToDouble(RoundToDouble(Least, Scale.Unit), Scale.Unit);
 }
 
 // The exact totals and magnitudes of a task's balanced plans (see above).
@@ -572,62 +876,383 @@ int RoundingPlace(const TFixed<Limbs>& Low, const TFixed<Limbs>& High)
   return Length == High.Magnitude().BitLength() ? Length - 64 : -1;
 }
 
+// What 7 found of each rounding before the last over a run: the place p it
+// rounds at, or 0 where it is exact; products 11, 12, 21, 22, then S1, S2.
+using TRunPlaces = std::array<int, 6>;
+
 // For the plans First..Last of a task without slope: the q of 7 (their totals
-// repeat every 2^q plans), or -1 when some rounding's class is not the same
-// over them.
+// repeat every 2^q plans), or -1 when some rounding is not sure over them.
 template <std::size_t Limbs>
-int RepeatBits(const TExactTotals<Limbs>& Totals, std::int64_t First, std::int64_t Last)
+int RepeatBits(const TExactTotals<Limbs>& Totals, std::int64_t First, std::int64_t Last, TRunPlaces* Places = nullptr)
 {
   using TNumber = TFixed<Limbs>;
+  constexpr int NoGrain = std::numeric_limits<int>::max();  // of a value that is 0 at every plan
   int Bits = 0;
-  // The place of a rounding whose input moves by Step per plan; false when it has none.
-  auto Rounding = [&](const TNumber& AtFirst, const TNumber& AtLast, const TNumber& Margin, const TNumber& Step,
-                      TNumber& Ulp) {
-    const bool Rising = AtFirst <= AtLast;
-    const int Place = RoundingPlace((Rising ? AtFirst : AtLast) - Margin, (Rising ? AtLast : AtFirst) + Margin);
+  // A rounding whose inputs at the plans lie in [Low, High], all multiples of
+  // 2^Grain, and move by Step from plan to plan: false when it is not sure;
+  // else Half, the most it moves an input (half the last place kept, 0 when
+  // it is exact), and Grain that of its results.
+  std::size_t Next = 0;  // the rounding looked at
+  auto Rounding = [&](const TNumber& Low, const TNumber& High, int& Grain, const TNumber& Step, TNumber& Half) {
+    Half = TNumber();
+    const std::size_t This = Next++;
+    if (Places)
+      (*Places)[This] = 0;
+    if (Grain == NoGrain)
+      return true;
+    const TNumber Limit = TNumber::PowerOfTwo(64 + Grain);
+    if (-Limit < Low && High < Limit)
+      return true;  // at most 64 bits above the grain: exact
+    const int Place = RoundingPlace(Low, High);
     if (Place < 0)
       return false;
-    Ulp = Place > 0 ? TNumber::PowerOfTwo(Place) : TNumber();
-    if (Place > 0 && Step.Sign() != 0)
+    if (Place <= Grain)
+      return true;  // the inputs are multiples of the last place kept: exact
+    Half = TNumber::PowerOfTwo(Place - 1);
+    Grain = Place;
+    if (Places)
+      (*Places)[This] = Place;
+    if (Step.Sign() != 0)
       Bits = std::max(Bits, Place + 1 - Step.LowestBit());
     return true;
   };
-  std::array<TNumber, 4> Ulps;
+  // [lowest, highest] of a line over the plans, widened by Margin.
+  auto Over = [&](const TLinear<Limbs>& Line, const TNumber& Margin, TNumber& Low, TNumber& High) {
+    const TNumber AtFirst = Line.At(First), AtLast = Line.At(Last);
+    const bool Rising = AtFirst <= AtLast;
+    Low = (Rising ? AtFirst : AtLast) - Margin;
+    High = (Rising ? AtLast : AtFirst) + Margin;
+  };
+  std::array<TNumber, 4> Halves;
+  std::array<int, 4> Grains{};
   for (std::size_t I = 0; I < 4; ++I) {
     const TLinear<Limbs>& Product = Totals.Products[I];
-    if (!Rounding(Product.At(First), Product.At(Last), TNumber(), Product.Slope, Ulps[I]))
+    // Amount times cost: a multiple of the cost's lowest bit.
+    Grains[I] = Product.Slope.Sign() == 0 ? NoGrain : Product.Slope.LowestBit();
+    TNumber Low, High;
+    Over(Product, TNumber(), Low, High);
+    if (!Rounding(Low, High, Grains[I], Product.Slope, Halves[I]))
       return -1;
   }
   // The sum formed last moves by nothing: no condition on it.
   TLinear<Limbs> Sum = Totals.Products[0];
-  TNumber Margin = Ulps[0];
+  TNumber Margin = Halves[0];
+  int Grain = Grains[0];
   for (std::size_t I = 1; I <= 2; ++I) {
     Sum = Sum + Totals.Products[I];
-    Margin = Margin + Ulps[I];
-    TNumber Ulp;
-    if (!Rounding(Sum.At(First), Sum.At(Last), Margin, Sum.Slope, Ulp))
+    Margin = Margin + Halves[I];
+    Grain = std::min(Grain, Grains[I]);
+    TNumber Low, High, Half;
+    Over(Sum, Margin, Low, High);
+    if (!Rounding(Low, High, Grain, Sum.Slope, Half))
       return -1;
-    Margin = Margin + Ulp;
+    Margin = Margin + Half;
   }
   return Bits;
+}
+
+// The least X >= 0 with (Step X) mod Modulus in [Low, High], for 0 <= Low <=
+// High < Modulus <= 2^62 and 0 <= Step < Modulus; -1 when there is none (see
+// 9). A multiple of Modulus is looked for near one of Step, in turn.
+std::int64_t LeastInRange(std::uint64_t Step, std::uint64_t Modulus, std::uint64_t Low, std::uint64_t High)
+{
+  using TWide = unsigned __int128;
+  if (Low == 0)
+    return 0;
+  if (Step == 0)
+    return -1;
+  // Without wrapping: the least multiple of Step from Low on.
+  const std::uint64_t Unwrapped = (Low + Step - 1) / Step;
+  if (TWide{Step} * Unwrapped <= High)
+    return static_cast<std::int64_t>(Unwrapped);
+  // No multiple of Step lies in [Low, High]: Step X = Modulus Y + (a value
+  // there) for the least Y >= 1 with (Modulus Y) mod Step in [-High, -Low]
+  // mod Step, an interval of 1..Step-1, and then X is the least that reaches.
+  const std::int64_t Wraps = LeastInRange(Modulus % Step, Step, Step - High % Step, Step - Low % Step);
+  if (Wraps < 0)
+    return -1;
+  return static_cast<std::int64_t>((TWide{Modulus} * static_cast<std::uint64_t>(Wraps) + Low + Step - 1) / Step);
+}
+
+// The last Amount11 of Run whose residue (Amount11 * Odd) mod Modulus lies in
+// [Low, High], or -1; Modulus a power of two up to 2^62, Odd odd.
+std::int64_t LastInResidues(TAmount11Range Run, std::uint64_t Odd, std::uint64_t Modulus, std::uint64_t Low,
+                            std::uint64_t High)
+{
+  using TWide = unsigned __int128;
+  const std::uint64_t Mask = Modulus - 1;
+  // From the last plan back: residues b, b - Odd, b - 2 Odd, ...
+  const auto AtLast = static_cast<std::uint64_t>(TWide{static_cast<std::uint64_t>(Run.Last)} * Odd) & Mask;
+  const std::uint64_t Step = (Modulus - (Odd & Mask)) & Mask;
+  std::int64_t Back = 0;
+  if (AtLast < Low || AtLast > High)
+    Back = LeastInRange(Step, Modulus, (Low - AtLast) & Mask, (High - AtLast) & Mask);
+  return Back < 0 || Back > Run.Last - Run.First ? -1 : Run.Last - Back;
+}
+
+// A value formed at the plans whose residues lie in a stretch (see 9): its
+// part in r lies between two lines over the stretch, given at its first and
+// last residue; the foreign products add their exact line in Amount11 and,
+// where they round, a margin.
+template <std::size_t Limbs>
+struct TCellValue {
+  using TNumber = TFixed<Limbs>;
+  TNumber LowAtFirst, LowAtLast, HighAtFirst, HighAtLast;
+  TLinear<Limbs> Foreign;
+  TNumber ForeignMargin;
+
+  friend TCellValue operator+(const TCellValue& A, const TCellValue& B)
+  {
+    return {A.LowAtFirst + B.LowAtFirst,   A.LowAtLast + B.LowAtLast, A.HighAtFirst + B.HighAtFirst,
+            A.HighAtLast + B.HighAtLast,   A.Foreign + B.Foreign,     A.ForeignMargin + B.ForeignMargin};
+  }
+  // The least and the most it can be over the stretch and the run.
+  void Band(TAmount11Range Run, TNumber& Low, TNumber& High) const
+  {
+    const TNumber AtFirst = Foreign.At(Run.First), AtLast = Foreign.At(Run.Last);
+    const bool Rising = AtFirst <= AtLast;
+    Low = std::min(LowAtFirst, LowAtLast, Less) + (Rising ? AtFirst : AtLast) - ForeignMargin;
+    High = std::max(HighAtFirst, HighAtLast, Less) + (Rising ? AtLast : AtFirst) + ForeignMargin;
+  }
+  static TCellValue Exactly(const TNumber& Value) { return {Value, Value, Value, Value, {}, {}}; }
+
+private:
+  static bool Less(const TNumber& A, const TNumber& B) { return A < B; }
+};
+
+// The multiple of 2^Place that every number of [Low, High] rounds to (ties to
+// the even one), into Grid; false when they round to more than one.
+template <std::size_t Limbs>
+bool RoundsToOne(const TFixed<Limbs>& Low, const TFixed<Limbs>& High, int Place, TFixed<Limbs>& Grid)
+{
+  using TNumber = TFixed<Limbs>;
+  const TNumber Half = TNumber::PowerOfTwo(Place - 1);
+  const TNumber Shifted = Low + Half;
+  const TNumber Nearest = Shifted.FloorShiftedRight(Place);  // m: Low in [(m - 1/2) 2^p, (m + 1/2) 2^p)
+  const TNumber Multiple = Nearest.ShiftedLeft(Place);
+  if (Multiple == Shifted) {  // Low = (m - 1/2) 2^p
+    if (!(Low == High))
+      return false;
+    // A tie: to the even one of m - 1 and m.
+    Grid = Nearest.Bit(0) ? Multiple - TNumber::PowerOfTwo(Place) : Multiple;
+    return true;
+  }
+  if (!(High < Multiple + Half))
+    return false;
+  Grid = Multiple;
+  return true;
+}
+
+// The cheapest of a run of 7 by its cells (see 9), into Result: false where 9
+// does not hold, or where it would take more than Budget looks at stretches.
+template <std::size_t Limbs>
+bool ScanCells(const TTransportTask& Task, TAmount11Range Run, const TExactTotals<Limbs>& Totals, int Unit,
+               const TRunPlaces& Places, std::int64_t Budget, TScan& Result, TCheapestPlanWork& Work)
+{
+  using TNumber = TFixed<Limbs>;
+  using TValue = TCellValue<Limbs>;
+  const auto& Products = Totals.Products;
+  // The tracked cost c: the one of the product that rounds at the highest place.
+  int Chosen = -1;
+  for (std::size_t I = 0; I < 4; ++I)
+    if (Places[I] != 0 && (Chosen < 0 || Places[I] > Places[static_cast<std::size_t>(Chosen)]))
+      Chosen = static_cast<int>(I);
+  std::array<bool, 4> Tracked{};
+  int Balance = 0, Highest = 0;
+  const TNumber Step = Chosen >= 0 ? Products[static_cast<std::size_t>(Chosen)].Slope.Magnitude() : TNumber();
+  for (std::size_t I = 0; I < 4; ++I) {
+    Tracked[I] = Chosen >= 0 && Products[I].Slope.Magnitude() == Step;
+    if (Tracked[I]) {
+      Balance += Products[I].Slope.Sign();
+      if (Places[I] != 0)
+        Highest = std::max(Highest, Places[I] + 1);
+    }
+  }
+  if (Balance != 0)
+    return false;
+  for (std::size_t J = 4; J < 6; ++J)
+    if (Places[J] != 0)
+      Highest = std::max(Highest, Places[J] + 1);
+  std::uint64_t Odd = 1, Modulus = 1;
+  int Low = 0;
+  if (Chosen >= 0) {
+    Low = Step.LowestBit();
+    if (Highest - Low > 62)
+      return false;
+    Modulus = std::uint64_t{1} << (Highest - Low);
+    Odd = Step.ShiftedRight(Low).Low64() & (Modulus - 1);
+  }
+  // Where each tracked product that rounds ties: every 2^mu residues from Tie.
+  std::array<std::uint64_t, 4> Tie{}, Period{};
+  for (std::size_t I = 0; I < 4; ++I) {
+    if (!Tracked[I] || Places[I] == 0)
+      continue;
+    Period[I] = std::uint64_t{1} << (Places[I] - Low);
+    const std::uint64_t Base = Products[I].Base.FloorShiftedRight(Low).Low64();
+    Tie[I] = (Period[I] / 2 - Base) & (Period[I] - 1);
+    if (Products[I].Slope.Sign() < 0)
+      Tie[I] = (Period[I] - Tie[I]) & (Period[I] - 1);
+  }
+
+  struct TCell {
+    std::uint64_t First, Last;
+    TNumber Total;  // the one total, in units
+  };
+  std::vector<TCell> Cells;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> Stretches{{0, Modulus - 1}};
+  std::int64_t Looks = 0;
+  const TNumber Limit = TNumber::PowerOfTwo(64);
+  while (!Stretches.empty()) {
+    if (++Looks > Budget)
+      return false;
+    const auto [First, Last] = Stretches.back();
+    Stretches.pop_back();
+    auto RoundAt = [&](TValue& Value, int Place) {
+      if (Place == 0)
+        return;
+      TNumber BandLow, BandHigh, Grid;
+      Value.Band(Run, BandLow, BandHigh);
+      if (RoundsToOne(BandLow, BandHigh, Place, Grid)) {
+        Value = TValue::Exactly(Grid);
+        return;
+      }
+      // Within half its last place of the input, the foreign part kept.
+      const TNumber Half = TNumber::PowerOfTwo(Place - 1);
+      Value.LowAtFirst = Value.LowAtFirst - Half;
+      Value.LowAtLast = Value.LowAtLast - Half;
+      Value.HighAtFirst = Value.HighAtFirst + Half;
+      Value.HighAtLast = Value.HighAtLast + Half;
+    };
+    std::array<TValue, 4> Rounded;
+    for (std::size_t I = 0; I < 4; ++I) {
+      if (Tracked[I]) {
+        // [P] = Base + sign 2^t r.
+        const TNumber Grain = Products[I].Slope.Sign() < 0 ? -TNumber::PowerOfTwo(Low) : TNumber::PowerOfTwo(Low);
+        const TNumber AtFirst = Products[I].Base + Grain * static_cast<std::int64_t>(First);
+        const TNumber AtLast = Products[I].Base + Grain * static_cast<std::int64_t>(Last);
+        Rounded[I] = {AtFirst, AtLast, AtFirst, AtLast, {}, {}};
+        RoundAt(Rounded[I], Places[I]);
+      } else {
+        Rounded[I] = {{}, {}, {}, {}, Products[I], Places[I] != 0 ? TNumber::PowerOfTwo(Places[I] - 1) : TNumber()};
+      }
+    }
+    TValue Sum = Rounded[0] + Rounded[1];
+    RoundAt(Sum, Places[4]);
+    Sum = Sum + Rounded[2];
+    RoundAt(Sum, Places[5]);
+    Sum = Sum + Rounded[3];
+    // The last sum: its input is the value itself (N = 0).
+    TNumber BandLow, BandHigh, Total;
+    bool Known = false;
+    Sum.Band(Run, BandLow, BandHigh);
+    if (-Limit < BandLow && BandHigh < Limit) {
+      // Exact: one total where both ends round to one double.
+      const TNumber AtLow = RoundToDouble(BandLow, Unit), AtHigh = RoundToDouble(BandHigh, Unit);
+      Known = AtLow == AtHigh;
+      Total = AtLow;
+    } else if ((BandLow.Sign() > 0 || BandHigh.Sign() < 0) &&
+               BandLow.Magnitude().BitLength() == BandHigh.Magnitude().BitLength()) {
+      TNumber Grid;
+      Known = RoundsToOne(BandLow, BandHigh, BandLow.Magnitude().BitLength() - 64, Grid);
+      Total = RoundToDouble(Grid, Unit);
+    }
+    if (Known) {
+      Cells.push_back({First, Last, Total});
+      continue;
+    }
+    if (First == Last)
+      return false;  // a foreign band across a midpoint even at one residue
+    // Split at the ties of the tracked products inside, when few; else halve.
+    std::vector<std::uint64_t> Ties;
+    for (std::size_t I = 0; I < 4 && Ties.size() <= 8; ++I) {
+      if (Period[I] == 0)
+        continue;
+      for (std::uint64_t At = First + ((Tie[I] - First) & (Period[I] - 1)); At <= Last && Ties.size() <= 8; At += Period[I])
+        Ties.push_back(At);
+    }
+    if (!Ties.empty() && Ties.size() <= 8) {
+      std::sort(Ties.begin(), Ties.end());
+      Ties.erase(std::unique(Ties.begin(), Ties.end()), Ties.end());
+      std::uint64_t From = First;
+      for (const std::uint64_t At : Ties) {
+        if (From < At)
+          Stretches.emplace_back(From, At - 1);
+        Stretches.emplace_back(At, At);
+        From = At + 1;
+      }
+      if (From <= Last)
+        Stretches.emplace_back(From, Last);
+      continue;
+    }
+    const std::uint64_t Middle = First + (Last - First) / 2;
+    Stretches.emplace_back(First, Middle);
+    Stretches.emplace_back(Middle + 1, Last);
+  }
+  // The least total whose cells hold a plan of the run, and the last plan
+  // with it: the only one asked of the search.
+  std::sort(Cells.begin(), Cells.end(), [](const TCell& A, const TCell& B) { return A.Total < B.Total; });
+  std::int64_t Answer = -1;
+  TNumber Least;
+  for (std::size_t From = 0; From < Cells.size() && Answer < 0;) {
+    std::size_t To = From;
+    for (; To < Cells.size() && Cells[To].Total == Cells[From].Total; ++To)
+      Answer = std::max(Answer, LastInResidues(Run, Odd, Modulus, Cells[To].First, Cells[To].Last));
+    Least = Cells[From].Total;
+    From = To;
+  }
+  if (Answer < 0)
+    return false;
+  if (LongWorkStopRequested())
+    throw EAbort();
+  Result = ScanPlans(Task, {Answer, Answer}, Work);
+  // The search's own total, which the cell's must be.
+  return Result.Found() && Result.Cheapest.TotalCost == ToDouble(Least, Unit);
+}
+
+// A double at most every total of Range, for a task without slope (see 8):
+// the lowest to which a number within the bound of 6 around E can round;
+// minus infinity where that bound reaches past the largest double.
+template <std::size_t Limbs>
+double LowestTotal(const TExactTotals<Limbs>& Totals, TAmount11Range Range, const TScale& Scale)
+{
+  using TNumber = TFixed<Limbs>;
+  const TNumber Largest = std::max(Totals.Magnitude.At(Range.First), Totals.Magnitude.At(Range.Last),
+                                   [](const TNumber& A, const TNumber& B) { return A < B; });
+  const TNumber Slack = Largest + Largest.ShiftedRight(61) + TNumber::PowerOfTwo(0);  // D
+  // Every X > E - 2^-62 D: X >= floor((2^62 E - D) / 2^62) + 1.
+  const TNumber Least = (Totals.Exact.Base * (std::int64_t{1} << 62) - Slack).FloorShiftedRight(62) + TNumber::PowerOfTwo(0);
+  return LowestDouble(Least, Scale);
 }
 
 // The cheapest of Open for a task without slope that 6 cannot decide: by 7,
 // each run of plans whose roundings keep their classes is answered by its
 // last 2^q plans; what 7 cannot vouch for is scanned.
+// A run's tail shorter than this is scanned without a look at its cells; a
+// look at a stretch of residues (1 to 5 us, with the width of the numbers)
+// costs about as much as this many plans of a scan on one thread.
+constexpr std::int64_t CellsWorthLooking = 512, PlansPerCell = 512;
+
 template <std::size_t Limbs>
 TScan ScanLevel(const TTransportTask& Task, TAmount11Range Open, const TExactTotals<Limbs>& Totals,
-                TCheapestPlanWork& Work)
+                const TScale& Scale, TCheapestPlanWork& Work)
 {
   // A plan with no sure class lies where a sum passes a power of two within
   // its margin; the stretch scanned from it doubles while that goes on.
   constexpr std::int64_t FirstStretch = 64;
-  std::vector<TAmount11Range> ToScan;  // in order, apart
+  // What is left to look at, in order, apart: stretches to scan, and runs
+  // that 9 answers from their cells.
+  struct TPart {
+    TAmount11Range Plans;
+    bool Cells = false;
+    TRunPlaces Places{};
+    std::int64_t Tail = 0;  // the plans its scan would take
+  };
+  std::vector<TPart> ToScan;
   auto Scan = [&](TAmount11Range Run) {
-    if (!ToScan.empty() && ToScan.back().Last + 1 == Run.First)
-      ToScan.back().Last = Run.Last;
+    if (!ToScan.empty() && !ToScan.back().Cells && ToScan.back().Plans.Last + 1 == Run.First)
+      ToScan.back().Plans.Last = Run.Last;
     else
-      ToScan.push_back(Run);
+      ToScan.push_back({Run});
   };
   std::int64_t Stretch = FirstStretch;
   for (std::int64_t From = Open.First; From <= Open.Last;) {
@@ -646,19 +1271,101 @@ TScan ScanLevel(const TTransportTask& Task, TAmount11Range Open, const TExactTot
       const std::int64_t Middle = Holds + (Fails - Holds) / 2;
       (RepeatBits(Totals, From, Middle) >= 0 ? Holds : Fails) = Middle;
     }
-    const int Bits = RepeatBits(Totals, From, Holds);
+    TRunPlaces Places;
+    const int Bits = RepeatBits(Totals, From, Holds, &Places);
     const std::int64_t Plans = Holds - From + 1;
     const std::int64_t Period = Bits < 62 ? std::int64_t{1} << Bits : Plans;
-    Scan({Plans > Period ? Holds - Period + 1 : From, Holds});
+    const TAmount11Range Tail{Plans > Period ? Holds - Period + 1 : From, Holds};
+    if (Tail.Count() >= CellsWorthLooking)
+      ToScan.push_back({{From, Holds}, true, Places, Tail.Count()});
+    else
+      Scan(Tail);
     From = Holds + 1;
   }
-  TScan Result;
-  for (const TAmount11Range& Run : ToScan) {
-    // Runs shorter than the poll's stride may pass no plan that polls.
-    if (LongWorkStopRequested())
-      throw EAbort();
-    MergeInOrder(Result, ScanPlans(Task, Run, Work));
+  // From the last run back, stopping at the lowest total any plan can have.
+  TBackwardScan Backward(Task, LowestTotal(Totals, Open, Scale), Work);
+  auto Answered = [&] {
+    for (auto Part = ToScan.rbegin(); Part != ToScan.rend(); ++Part) {
+      if (Part->Cells) {
+        TScan Cells;
+        const std::int64_t Budget = Part->Tail / (PlansPerCell * std::int64_t{ThreadsToUse()});
+        if (ScanCells(Task, Part->Plans, Totals, Scale.Unit, Part->Places, Budget, Cells, Work)) {
+          if (Backward.AddScanned(Cells))
+            return true;
+          continue;
+        }
+        if (Backward.Add({Part->Plans.Last - Part->Tail + 1, Part->Plans.Last}))
+          return true;
+        continue;
+      }
+      if (Backward.Add(Part->Plans))
+        return true;
+    }
+    return Backward.Finish();
+  };
+  Answered();
+  return Backward.Result();
+}
+
+// ---------------------------------------------------------------------------
+// A slope (see 8 above).
+
+// The cheapest of Candidates, the plans that 3 leaves, for a task with a slope.
+template <std::size_t Limbs>
+TScan ScanSloped(const TTransportTask& Task, TAmount11Range Candidates, const TExactTotals<Limbs>& Totals,
+                 const TScale& Scale, TCheapestPlanWork& Work)
+{
+  using TNumber = TFixed<Limbs>;
+  using TLine = TLinear<Limbs>;
+  // A few stretches' worth: scanned outright.
+  constexpr std::int64_t WorthWaves = 4096;
+  // The totals lie within a few doubles of each other; past this many the
+  // rest is scanned outright.
+  constexpr int MostWaves = 4;
+  // (Numbers too narrow for the lines of 8 take the plain way too.)
+  if (Candidates.Count() <= WorthWaves || Scale.MayOverflow || Scale.SlopedBits > 64 * static_cast<int>(Limbs))
+    return ScanPlans(Task, Candidates, Work);
+
+  // 2^123 X >= Low(a) = 2^123 E - (2^61 + 1) M.
+  constexpr std::int64_t Scaled = std::int64_t{1} << 61;
+  const TLine Low = Totals.Exact * Scaled * Scaled * 2 - Totals.Magnitude * (Scaled + 1);
+  auto Least = [&](std::int64_t Amount11) { return -((-Low.At(Amount11)).FloorShiftedRight(123)); };  // ceiling
+  const TNumber AtFirst = Least(Candidates.First), AtLast = Least(Candidates.Last);
+  TNumber Value = RoundToDouble(AtFirst < AtLast ? AtFirst : AtLast, Scale.Unit);  // v
+
+  TAmount11Range Covered;  // scanned, with Scanned its cheapest
+  TScan Scanned;
+  for (int Wave = 0; Wave < MostWaves; ++Wave) {
+    const double Lowest = ToDouble(Value, Scale.Unit);
+    const TNumber Largest = LargestRoundingTo(Value, Scale.Unit);  // theta(v)
+    const TAmount11Range May = WhereNonNegative(TLine{Largest * Scaled * Scaled * 2, TNumber()} - Low, Candidates);
+    if (May.Empty()) {  // cannot happen: the end that gave v is in it
+      Value = RoundToDouble(Largest + TNumber::PowerOfTwo(0), Scale.Unit);
+      continue;
+    }
+    // The plans of May after those covered, the covered ones, those before.
+    TBackwardScan Backward(Task, Lowest, Work);
+    const bool Answered =
+        Covered.Empty() ? Backward.Add(May) || Backward.Finish()
+                        : Backward.Add({Covered.Last + 1, May.Last}) || Backward.AddScanned(Scanned) ||
+                              Backward.Add({May.First, Covered.First - 1}) || Backward.Finish();
+    if (Answered)
+      return Backward.Result();
+    Scanned = Backward.Result();
+    Covered = May;
+    if (May.First == Candidates.First && May.Last == Candidates.Last)
+      return Scanned;
+    // No total is v: every one is at least the next double.
+    Value = RoundToDouble(Largest + TNumber::PowerOfTwo(0), Scale.Unit);
   }
+  TScan Result;
+  if (Covered.Empty())
+    return ScanPlans(Task, Candidates, Work);
+  if (Candidates.First < Covered.First)
+    Result = ScanPlans(Task, {Candidates.First, Covered.First - 1}, Work);
+  MergeInOrder(Result, Scanned);
+  if (Covered.Last < Candidates.Last)
+    MergeInOrder(Result, ScanPlans(Task, {Covered.Last + 1, Candidates.Last}, Work));
   return Result;
 }
 
@@ -745,7 +1452,8 @@ TScan ScanWhatMattersIn(const TTransportTask& Task, TAmount11Range Range, const 
   }
   TScan Result;
   if (!Candidates.Empty())
-    Result = Slope == 0 && !Totals.NothingRounds ? ScanLevel(Task, Candidates, Totals, Work)
+    Result = Slope == 0 && !Totals.NothingRounds ? ScanLevel(Task, Candidates, Totals, Scale, Work)
+             : Slope != 0                         ? ScanSloped(Task, Candidates, Totals, Scale, Work)
                                                   : ScanPlans(Task, Candidates, Work);
   if (!Result.Error) {
     Result.Error = Overflow;

@@ -26,15 +26,24 @@
 //   - with no slope but rounding, when the bound around the one exact total
 //     lies within what rounds to one double, every total is that double and
 //     the last plan is the answer; otherwise the plans fall into runs where
-//     every rounding keeps its binade and the totals repeat every 2^q plans,
-//     and each run is answered by its last 2^q plans;
+//     every rounding keeps its binade or never rounds and the totals repeat
+//     every 2^q plans, and each run is answered by its last 2^q plans;
+//   - a run is answered by its cells, where they cost less than its scan:
+//     stretches of the residues of Amount11 times one cost on which every
+//     plan has one total, worked out exactly; the last plan of the cheapest
+//     found by Euclid's algorithm;
+//   - no total can lie below the double that the bound's lower end rounds
+//     to: the plans left are scanned from the last back, and the first that
+//     has that total is the answer (with a slope, the next double's plans
+//     after that one's, and so on);
 //   - what cannot be ruled out is scanned: long stretches are split across
 //     the machine's cores, each part keeps its cheapest, and the parts are
 //     merged in order.
 // Non-finite costs take the plain way: every plan, split across the cores.
 //
 // Stop requests (LongWorkStopRequested) are looked at every 65536 plans on
-// every thread; one raises EAbort, with Cheapest left as it was.
+// every thread, and before every stretch, part and cell; one raises EAbort,
+// with Cheapest left as it was.
 
 #include "planning/TransportTask.h"
 

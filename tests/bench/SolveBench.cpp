@@ -22,6 +22,10 @@
 // and reports the spread of the times; Level/Hard the same for the mix that
 // the tests use, a third of it moved next to a boundary on purpose and a
 // quarter with Y = -X, whose totals cancel.
+//
+// Family/<name> times the families that once waited on a scan of every run's
+// period (TSlowFamilyTasks: the task each is known by, then relatives), each
+// task once, with the spread of the times and how many plans were looked at.
 
 #include "ui/SolveCommand.h"
 
@@ -139,6 +143,50 @@ void LevelTasks(benchmark::State& State, bool Hard)
   State.counters["mean_plans"] = static_cast<double>(Evaluated) / (static_cast<double>(Count) * static_cast<double>(State.iterations()));
 }
 
+void SlowFamily(benchmark::State& State, CheapestPlanCases::TSlowFamily Family)
+{
+  const auto Count = static_cast<std::size_t>(State.range(0));
+  std::vector<double> Milliseconds;
+  std::vector<double> Plans;
+  for (auto _ : State) {
+    CheapestPlanCases::TSlowFamilyTasks Tasks(Family, 11);
+    Milliseconds.clear();
+    Plans.clear();
+    for (std::size_t I = 0; I < Count; ++I) {
+      const TTransportTask Task = Tasks.Next();
+      TCheapestPlanWork Work;
+      const auto Start = std::chrono::steady_clock::now();
+      try {
+        TTransportPlan Plan;
+        FindCheapestPlan(Task, Plan, &Work);
+        benchmark::DoNotOptimize(Plan);
+      } catch (...) {  // an overflow is an answer too
+      }
+      const double Taken = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
+      Milliseconds.push_back(Taken);
+      Plans.push_back(static_cast<double>(Work.Evaluated));
+      if (I == 0) {
+        State.counters["first_ms"] = Taken;
+        State.counters["first_plans"] = static_cast<double>(Work.Evaluated);
+      }
+    }
+  }
+  double PlansInAll = 0;
+  for (const double Looked : Plans)
+    PlansInAll += Looked;
+  std::sort(Milliseconds.begin(), Milliseconds.end());
+  std::sort(Plans.begin(), Plans.end());
+  auto At = [&](const std::vector<double>& Sorted, double Share) {
+    return Sorted[static_cast<std::size_t>(Share * static_cast<double>(Count - 1))];
+  };
+  State.counters["p50_ms"] = At(Milliseconds, 0.5);
+  State.counters["p99_ms"] = At(Milliseconds, 0.99);
+  State.counters["max_ms"] = Milliseconds.back();
+  State.counters["p50_plans"] = At(Plans, 0.5);
+  State.counters["max_plans"] = Plans.back();
+  State.counters["mean_plans"] = PlansInAll / static_cast<double>(Count);
+}
+
 const int Registered = [] {
   for (const TCostSet& Set : CostSets) {
     auto* Bench = benchmark::RegisterBenchmark((std::string("WholeSolve/") + Set.Name).c_str(), WholeSolve, Set);
@@ -151,6 +199,16 @@ const int Registered = [] {
   for (const bool Hard : {false, true})
     benchmark::RegisterBenchmark(Hard ? "Level/Hard" : "Level/Random", LevelTasks, Hard)
         ->Arg(3000)
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+  using CheapestPlanCases::TSlowFamily;
+  for (const TSlowFamily Family : {TSlowFamily::ExactTotalZero, TSlowFamily::CoarseThenFine, TSlowFamily::FarApart,
+                                   TSlowFamily::PowerOfTwoSum, TSlowFamily::SlowCrossing, TSlowFamily::Midpoint,
+                                   TSlowFamily::SlopeBelowRounding})
+    benchmark::RegisterBenchmark((std::string("Family/") + CheapestPlanCases::SlowFamilyName(Family)).c_str(), SlowFamily,
+                                 Family)
+        ->Arg(20)
         ->Iterations(1)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);

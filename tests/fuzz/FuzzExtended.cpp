@@ -224,7 +224,12 @@ void WholeSearch(TInput& Input)
 // Y or X Y X Y), where it rules plans out by how the totals round, against
 // keeping the cheapest of the search's plans on both paths. Quantities below
 // 2^16: runs of repeating totals long enough to skip, and searches short
-// enough not to slow the other cases down.
+// enough not to slow the other cases down. A last byte (0 when missing: the
+// tasks above) gives Y = -X, whose totals cancel; 2^29 more on both
+// warehouses and 2^30 on the first school, the same number of plans with
+// large amounts on two routes, so that runs are long and answered by their
+// cells; and the last cost a few units in the last place away, a slope lost
+// in the rounding.
 void LevelCheapest(TInput& Input)
 {
   TTransportTask Task;
@@ -236,10 +241,26 @@ void LevelCheapest(TInput& Input)
   for (double* Cost : {&X, &Y})
     if (!std::isfinite(*Cost))
       *Cost = std::bit_cast<double>(std::bit_cast<std::uint64_t>(*Cost) & 0xFFEFFFFFFFFFFFFFull);
-  switch (Input.Next<std::uint8_t>() % 3) {
+  const auto Arrangement = Input.Next<std::uint8_t>();
+  const auto Shape = Input.Next<std::uint8_t>();
+  if (Shape & 1)
+    Y = -X;
+  if (Shape & 2) {
+    Task.Supply1 += 1 << 29;
+    Task.Supply2 += 1 << 29;
+    Task.Need1 += 1 << 30;
+  }
+  switch (Arrangement % 3) {
   case 0: Task.Cost11 = Task.Cost12 = Task.Cost21 = Task.Cost22 = X; break;
   case 1: Task.Cost11 = Task.Cost12 = X; Task.Cost21 = Task.Cost22 = Y; break;
   default: Task.Cost11 = Task.Cost21 = X; Task.Cost12 = Task.Cost22 = Y; break;
+  }
+  if (const int Steps = (Shape >> 2) & 7; Steps != 0 && Task.Cost22 != 0) {
+    // Units in the last place of the magnitude, which stays finite.
+    const auto Bits = std::bit_cast<std::uint64_t>(Task.Cost22);
+    const auto Moved = static_cast<std::int64_t>(Bits & 0x7FFFFFFFFFFFFFFFull) + (Steps - 4);
+    if (Moved > 0 && Moved < 0x7FF0000000000000ll)
+      Task.Cost22 = std::bit_cast<double>((Bits & 0x8000000000000000ull) | static_cast<std::uint64_t>(Moved));
   }
   auto Kept = [&](auto&& Run) {
     TTransportPlan Plan{-1, 0, 0, 0, 0};

@@ -14,6 +14,9 @@
 //                         plan (every cost equal; X X Y Y; X Y X Y), costs of
 //                         many magnitudes and both signs, some pushed next to
 //                         a boundary between two doubles
+//   TSlowFamilyTasks      the families of level and nearly level tasks that
+//                         the runs' periods alone answer slowly, each from the
+//                         task it is known by
 
 #include "planning/CheapestPlan.h"
 #include "planning/PlanSearch.h"
@@ -481,20 +484,7 @@ public:
 
   const char* Family() const { return FamilyName; }
 
-private:
-  std::mt19937_64 Random;
-  std::int32_t Quantity;
-  std::uint64_t LongEvery;
-  bool Hard;
-  const char* FamilyName = "";
-
-  std::uint64_t Below(std::uint64_t Count) { return Random() % Count; }
-  bool OneIn(std::uint64_t Count) { return Below(Count) == 0; }
-  std::int64_t Between(std::int64_t Low, std::int64_t High)
-  {
-    return Low + static_cast<std::int64_t>(Below(static_cast<std::uint64_t>(High - Low + 1)));
-  }
-
+  // A cost of any of the kinds above, of either sign.
   double Cost()
   {
     const double Sign = OneIn(3) ? -1 : 1;
@@ -512,35 +502,29 @@ private:
     }
   }
 
-  // Moves the costs so that the exact total E lies next to a midpoint between
-  // two doubles, within a few times the rounding error of the sums (2^-62 M),
-  // where some plans may round low: tries costs a random number of units in
-  // the last place away until one lands there. E is worked out in long double,
-  // close enough to tell near from far.
-  void NearBoundary(const TTransportTask& Task, std::array<double, 4>& C)
+  // Whether the exact total E lies next to a midpoint between two doubles,
+  // within 2^Within M: by default a few times the rounding error of the sums
+  // (2^-62 M), where some plans may round low. E is worked out in long
+  // double, close enough to tell near from far at 2^-60 M; nearer than that,
+  // in double-double from exact products. False when E is 0 or not finite.
+  static bool NearAMidpoint(const TTransportTask& Task, const std::array<double, 4>& C, int Within = -60)
   {
-    const TAmount11Range Range = BalancedAmount11Range(Task);
-    if (Range.Empty())
-      return;
-    const std::int64_t A = Range.First;
-    const long double Amounts[] = {static_cast<long double>(A), static_cast<long double>(Task.Supply1 - A),
-                                   static_cast<long double>(Task.Need1 - A),
-                                   static_cast<long double>(std::int64_t{Task.Need2} - Task.Supply1 + A)};
-    for (int Try = 0; Try < 200; ++Try) {
-      long double E = 0, M = 0;
-      for (std::size_t I = 0; I < 4; ++I) {
-        E += Amounts[I] * C[I];
-        M += Amounts[I] * std::fabs(C[I]);
-      }
-      const double Nearest = static_cast<double>(E);
-      if (Nearest == 0 || !std::isfinite(Nearest))
-        return;
-      const double Other = E > Nearest ? std::nextafter(Nearest, HUGE_VAL) : std::nextafter(Nearest, -HUGE_VAL);
-      const long double Midpoint = (static_cast<long double>(Nearest) + Other) / 2;
-      if (std::fabs(Midpoint - E) < M * 0x1p-60L)
-        return;
+    return Nearness(Task, C, Within) > 0;
+  }
+
+  // Moves the costs so that E lies next to a midpoint (NearAMidpoint): tries
+  // costs a random number of units in the last place away until one lands
+  // there, Tries times at most; returns whether one did. With Movable in
+  // 0..3 only that route's cost (and those equal to it) moves.
+  bool NearBoundary(const TTransportTask& Task, std::array<double, 4>& C, int Movable = -1, int Tries = 200,
+                    int Within = -60)
+  {
+    for (int Try = 0; Try < Tries; ++Try) {
+      const int Near = Nearness(Task, C, Within);
+      if (Near != 0)
+        return Near > 0;
       // Move one of the two values, wherever it stands.
-      const double Old = C[Below(4)];
+      const double Old = C[Movable >= 0 ? static_cast<std::size_t>(Movable) : Below(4)];
       // Units in the last place counted on the magnitude's bits, which stay
       // those of a finite nonzero double.
       const auto Bits = std::bit_cast<std::uint64_t>(Old);
@@ -552,6 +536,230 @@ private:
         if (Cost == Old)
           Cost = Moved;
     }
+    return false;
+  }
+
+private:
+  // 1 when E lies within 2^Within M of a midpoint, 0 when not, -1 when E is
+  // 0 or not finite (or the range empty).
+  static int Nearness(const TTransportTask& Task, const std::array<double, 4>& C, int Within)
+  {
+    const TAmount11Range Range = BalancedAmount11Range(Task);
+    if (Range.Empty())
+      return -1;
+    const std::int64_t A = Range.First;
+    const long double Amounts[] = {static_cast<long double>(A), static_cast<long double>(Task.Supply1 - A),
+                                   static_cast<long double>(Task.Need1 - A),
+                                   static_cast<long double>(std::int64_t{Task.Need2} - Task.Supply1 + A)};
+    long double E = 0, M = 0;
+    for (std::size_t I = 0; I < 4; ++I) {
+      E += Amounts[I] * C[I];
+      M += Amounts[I] * std::fabs(C[I]);
+    }
+    const double Nearest = static_cast<double>(E);
+    if (Nearest == 0 || !std::isfinite(Nearest))
+      return -1;
+    const double Other = E > Nearest ? std::nextafter(Nearest, HUGE_VAL) : std::nextafter(Nearest, -HUGE_VAL);
+    const long double Midpoint = (static_cast<long double>(Nearest) + Other) / 2;
+    if (Within >= -60)
+      return std::fabs(Midpoint - E) < std::ldexp(M, Within) ? 1 : 0;
+    // E as an unevaluated sum High + Low of the exact products, each split
+    // by fma (exact while no product is subnormal or infinite).
+    double High = 0, Low = 0;
+    for (std::size_t I = 0; I < 4; ++I) {
+      const double Amount = static_cast<double>(Amounts[I]);
+      const double Product = Amount * C[I], Error = std::fma(Amount, C[I], -Product);
+      for (const double Term : {Product, Error}) {
+        const double Sum = High + Term, Back = Sum - High;
+        Low += (High - (Sum - Back)) + (Term - Back);
+        High = Sum;
+      }
+    }
+    const double Sum = High + Low;
+    Low -= Sum - High;
+    High = Sum;
+    if (!std::isfinite(High) || High == 0)
+      return -1;
+    const double Next = High + Low > High || (High + Low == High && Low > 0) ? std::nextafter(High, HUGE_VAL)
+                                                                             : std::nextafter(High, -HUGE_VAL);
+    // The midpoint's distance from E, (High - Midpoint) + Low: the first term exact.
+    const double Distance = std::fabs((High - Next) / 2 + Low);
+    return Distance < std::ldexp(static_cast<double>(M), Within) ? 1 : 0;
+  }
+
+private:
+  std::mt19937_64 Random;
+  std::int32_t Quantity;
+  std::uint64_t LongEvery;
+  bool Hard;
+  const char* FamilyName = "";
+
+  std::uint64_t Below(std::uint64_t Count) { return Random() % Count; }
+  bool OneIn(std::uint64_t Count) { return Below(Count) == 0; }
+  std::int64_t Between(std::int64_t Low, std::int64_t High)
+  {
+    return Low + static_cast<std::int64_t>(Below(static_cast<std::uint64_t>(High - Low + 1)));
+  }
+};
+
+// ---------------------------------------------------------------------------
+
+// The families that a scan of every run's period answered slowly: the first
+// task of each is the one they are known by, the rest relatives drawn at
+// random. Quantities are 2147483647 unless said.
+//   ExactTotalZero      X X -X -X, equal supplies: every exact total is 0
+//   CoarseThenFine      X X Y Y, X a few bits at 2^8..2^16, Y a full 53 bits
+//                       near 0.13: the sums' last place far above Y's, so
+//                       that the totals' period is longer than the range
+//   FarApart            X Y X Y with X near 2^-857 and Y near 2^-18
+//   PowerOfTwoSum       every quantity 2^k, X X Y Y with X a power of two:
+//                       the first sum is the power of two Q X for every plan
+//   SlowCrossing        X Y X Y with X a few units in the last place above
+//                       Y: the first sum crosses a power of two slowly
+//   Midpoint            X X Y Y near 1, moved so that the exact total lies
+//                       next to a midpoint between two doubles
+//   SlopeBelowRounding  typed costs whose decimal slope is 0 but whose
+//                       doubles' is a few units in the last place
+//                       (0,1 0,2 0,3 0,4): not level, but every plan within
+//                       the rounding of the cheapest
+enum class TSlowFamily { ExactTotalZero, CoarseThenFine, FarApart, PowerOfTwoSum, SlowCrossing, Midpoint, SlopeBelowRounding };
+
+inline const char* SlowFamilyName(TSlowFamily Family)
+{
+  static const char* const Names[] = {"ExactTotalZero", "CoarseThenFine", "FarApart", "PowerOfTwoSum",
+                                      "SlowCrossing",   "Midpoint",       "SlopeBelowRounding"};
+  return Names[static_cast<int>(Family)];
+}
+
+class TSlowFamilyTasks {
+public:
+  // With a Quantity, every task is a relative at that quantity (a power of
+  // two below it for PowerOfTwoSum), the known one left out.
+  explicit TSlowFamilyTasks(TSlowFamily Family, std::uint64_t Seed = 1, std::int32_t Quantity = 0)
+      : Family(Family), Random(Seed), Quantity(Quantity), First(Quantity == 0)
+  {
+  }
+
+  TTransportTask Next()
+  {
+    const bool Example = First;
+    First = false;
+    const std::int32_t Max32 = Quantity > 0 ? Quantity : std::numeric_limits<std::int32_t>::max();
+    switch (Family) {
+    case TSlowFamily::ExactTotalZero: {
+      const double X = Example ? 0.3 : Costs.Cost();
+      return {Max32, Max32, Max32, Max32, X, X, -X, -X};
+    }
+    case TSlowFamily::CoarseThenFine:
+      if (Example)
+        return {Max32, Max32, Max32, Max32, 8192, 8192, 0x1.0aacc7ffcd59fp-3, 0x1.0aacc7ffcd59fp-3};
+      return NearAMidpoint([&] {
+        const double X = std::ldexp(static_cast<double>(2 * Between(0, 7) + 1), static_cast<int>(Between(8, 16)));
+        const double Y = Full(-3);
+        return TTransportTask{Max32, Max32, Max32, Max32, X, X, Y, Y};
+      });
+    case TSlowFamily::FarApart:
+      if (Example)
+        return {Max32, Max32, Max32, Max32, 0x1.f98d42bf8f593p-857, 0x1.7fdde3ff700cdp-18, 0x1.f98d42bf8f593p-857,
+                0x1.7fdde3ff700cdp-18};
+      return NearAMidpoint([&] {
+        const double X = Full(static_cast<int>(Between(-900, -800))), Y = Full(static_cast<int>(Between(-25, -10)));
+        return TTransportTask{Max32, Max32, Max32, Max32, X, Y, X, Y};
+      });
+    case TSlowFamily::PowerOfTwoSum:
+      if (Example)
+        return {1 << 30, 1 << 30, 1 << 30, 1 << 30, 1, 1, 0x1.9999999999998p-4, 0x1.9999999999998p-4};
+      return NearAMidpoint([&] {
+        const int Top = Quantity > 0 ? static_cast<int>(std::bit_width(static_cast<std::uint32_t>(Quantity))) - 1 : 30;
+        const std::int32_t Power = std::int32_t{1} << Between(Top - 3, Top);
+        const double X = std::ldexp(1.0, static_cast<int>(Between(-2, 3)));
+        const double Y = Full(static_cast<int>(Between(-5, -1)));
+        return TTransportTask{Power, Power, Power, Power, X, X, Y, Y};
+      });
+    case TSlowFamily::SlowCrossing:
+      // L1 = a X + (S - a) Y = S Y + a (X - Y) passes 2^Power within the range.
+      return NearAMidpoint([&] {
+        const int Power = static_cast<int>(Between(25, 34));
+        const int Steps = static_cast<int>(Between(1, 8));
+        const double Short = static_cast<double>(Random() >> 11) * 0x1p-53;  // how far below, in (0, 1)
+        const double Ulps = Quantity > 0 ? 0x1p-52 * Max32 : 0x1p-21;  // the quantity's units in the last place
+        const double Y = std::ldexp(1.0, Power) / Max32 * (1 - Short * Steps * Ulps);
+        const double X = Nudged(Y, Steps);
+        return TTransportTask{Max32, Max32, Max32, Max32, X, Y, X, Y};
+      });
+    case TSlowFamily::Midpoint:
+      if (Example)
+        return {Max32, Max32, Max32, Max32, 0x1.0000078a432ebp+0, 0x1.0000078a432ebp+0, 0x1.00000075bcd15p+0,
+                0x1.00000075bcd15p+0};
+      return NearAMidpoint([&] {
+        const double X = Nudged(0x1.0000078a432ebp+0, Between(-(1 << 20), 1 << 20));
+        const double Y = Nudged(0x1.00000075bcd15p+0, Between(-(1 << 20), 1 << 20));
+        return TTransportTask{Max32, Max32, Max32, Max32, X, X, Y, Y};
+      });
+    default: {
+      if (Example)
+        return {Max32, Max32, Max32, Max32, 0.1, 0.2, 0.3, 0.4};
+      for (;;) {
+        const double Scale = OneIn(2) ? 10 : 100;
+        const std::int64_t D1 = Between(1, 99), D2 = Between(1, 99), D3 = Between(1, 99);
+        const std::int64_t D4 = D2 + D3 - D1;
+        if (D4 < 1)
+          continue;
+        const std::array<double, 4> C = {static_cast<double>(D1) / Scale, static_cast<double>(D2) / Scale,
+                                         static_cast<double>(D3) / Scale, static_cast<double>(D4) / Scale};
+        if (!ExactSlope(C))
+          continue;
+        return {Max32, Max32, Max32, Max32, C[0], C[1], C[2], C[3]};
+      }
+    }
+    }
+  }
+
+private:
+  // Relatives lie within 2^Close M of a midpoint: so near that the bound on
+  // the rounding of the sums reaches it.
+  static constexpr int Close = -63;
+
+  TSlowFamily Family;
+  std::mt19937_64 Random;
+  std::int32_t Quantity;
+  TLevelTasks Costs{0};
+  bool First;
+
+  std::uint64_t Below(std::uint64_t Count) { return Random() % Count; }
+  bool OneIn(std::uint64_t Count) { return Below(Count) == 0; }
+  std::int64_t Between(std::int64_t Low, std::int64_t High)
+  {
+    return Low + static_cast<std::int64_t>(Below(static_cast<std::uint64_t>(High - Low + 1)));
+  }
+  // The first task Draw makes whose exact total lies next to a midpoint.
+  template <class TDraw>
+  static TTransportTask NearAMidpoint(TDraw&& Draw)
+  {
+    for (;;) {
+      const TTransportTask Task = Draw();
+      if (TLevelTasks::NearAMidpoint(Task, {Task.Cost11, Task.Cost12, Task.Cost21, Task.Cost22}, Close))
+        return Task;
+    }
+  }
+  // A full 53-bit significand in [2^Exponent, 2^(Exponent + 1)).
+  double Full(int Exponent) { return std::ldexp(1 + static_cast<double>(Random() >> 12) * 0x1p-52, Exponent); }
+  // Steps units in the last place up (or down).
+  static double Nudged(double Value, std::int64_t Steps)
+  {
+    const auto Bits = static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(Value));  // of a positive double
+    return std::bit_cast<double>(static_cast<std::uint64_t>(Bits + Steps));
+  }
+  // Whether C11 - C12 - C21 + C22 is not 0, worked out exactly: costs between
+  // 2^-7 and 2^4 are whole numbers of 2^-60.
+  static bool ExactSlope(const std::array<double, 4>& C)
+  {
+    __int128 Slope = 0;
+    for (std::size_t I = 0; I < 4; ++I) {
+      const auto Units = static_cast<__int128>(std::ldexp(C[I], 60));
+      Slope += I == 0 || I == 3 ? Units : -Units;
+    }
+    return Slope != 0;
   }
 };
 

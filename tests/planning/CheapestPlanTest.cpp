@@ -8,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cfloat>
 #include <cstdint>
 #include <limits>
 #include <map>
 #include <ostream>
+#include <span>
 #include <string>
 #include <utility>
 #include <thread>
@@ -157,7 +160,9 @@ TEST(CheapestPlanWork, TheBoundOrExactTiesLeaveOnePlan)
     {"exact ties",          {Max32, Max32, Max32, Max32, 1.5, 1.5, 1.5, 1.5}, 1},
     {"exact ties, offset",  {Max32, 10,    1000,  Max32 - 990, 0.25, -3, 7, 3.75}, 1},
     {"equal totals, rounding alike", {100000, 100000, 100000, 100000, 0.1, 0.1, 0.1, 0.1}, 1},
-    {"every total rounds",  {100000, 100000, 100000, 100000, 0.1, 0.1, 0.1, 0x1.999999999999bp-4}, 100001},
+    // The slope is lost in the rounding; no plan is below the last one's
+    // double, which the first stretch scanned back holds.
+    {"every total rounds",  {100000, 100000, 100000, 100000, 0.1, 0.1, 0.1, 0x1.999999999999bp-4}, 256},
   };
   // clang-format on
   for (const TWorkCase& Case : WorkCases) {
@@ -165,6 +170,19 @@ TEST(CheapestPlanWork, TheBoundOrExactTiesLeaveOnePlan)
     RunFindCheapestPlan(Case.Task, &Work);
     EXPECT_EQ(Case.Evaluated, Work.Evaluated) << Case.Name;
   }
+}
+
+// The window's tests wait on a long solve: at 2147483647 kilograms, costs
+// 0,3 0,3 -0,3 and the double after -0,3, whose totals cancel to nearly 0
+// with a slope lost in the rounding. It stays long only while its plans are
+// all looked at, as here at a quantity a test can afford; when a shortcut
+// answers it, those tests need another.
+TEST(CheapestPlanWork, TheWindowTestsLongSolveLooksAtEveryPlan)
+{
+  const TTransportTask Task{1 << 22, 1 << 22, 1 << 22, 1 << 22, 0.3, 0.3, -0.3, -0.30000000000000004};
+  TCheapestPlanWork Work;
+  EXPECT_EQ(KeepCheapestOfSearch(Task), RunFindCheapestPlan(Task, &Work));
+  EXPECT_GE(Work.Evaluated, BalancedAmount11Range(Task).Count());
 }
 
 TEST(CheapestPlanWork, AnOverflowPartWayIsFoundWithoutScanningUpToIt)
@@ -351,7 +369,7 @@ const TLevelCase LevelCases[] = {
   // E just below 2^19, where the doubles below lie twice as close: some
   // plans round to the one below.
   {"JustBelowAPowerOfTwo",           {78922, 78922, 78922, 78922, 0x1.a90f8990d191dp+2, 0x1.a90f8990d191dp+2,
-                                      0x1.946651ce6bc99p-10, 0x1.946651ce6bc99p-10},         TLooksAt::EveryPlan},
+                                      0x1.946651ce6bc99p-10, 0x1.946651ce6bc99p-10},         TLooksAt::SomePlans},
   // Every total rounds to DBL_MAX, without an overflow test.
   {"RoundingToTheLargestDouble",     {1000, 1000, 1000, 1000, 0x1.0624dd2f1a9fbp+1013, 0x1.0624dd2f1a9fbp+1013,
                                       0x1.0624dd2f1a9fcp+1013, 0x1.0624dd2f1a9fcp+1013},     TLooksAt::OnePlan},
@@ -367,6 +385,21 @@ const TLevelCase LevelCases[] = {
                                       0x0.000003ade68b1p-1022, 0x0.000003ade68b1p-1022},     TLooksAt::OnePlan},
   {"SubnormalCostsTieNear",          {65537, 65537, 65537, 65537, 0x0.000078a4332ebp-1022, 0x0.000078a4332ebp-1022,
                                       0x0.00000075bcd15p-1022, 0x0.00000075bcd15p-1022},     TLooksAt::OnePlan},
+  // E = S1 X + S2 Y a little above the midpoint (2^31 - 1) 4194307 below a
+  // double: the bound's lower end just below it, by less than the bound's
+  // small terms (M / 2^61 + 1), and just above it.
+  {"SlackSmallTermsReachTheMidpoint", {Max32, 605, Max32, 605, 4194307, 4194307, 0x1.b14bd249a05eap-19,
+                                      0x1.b14bd249a05eap-19},                               TLooksAt::EveryPlan},
+  {"SlackSmallTermsStopShort",       {Max32, 2201, Max32, 2201, 4194307, 4194307, 0x1.dc68c4516ae39p-21,
+                                      0x1.dc68c4516ae39p-21},                               TLooksAt::OnePlan},
+  // E a little above 2^54 with a bound of about 1.75 (totals that cancel):
+  // the doubles below 2^54 lie 2 apart, so what rounds to it reaches down to
+  // 2^54 - 1 only; the lower end falls between 2^54 - 2 and that, and then
+  // (a bound of about 1.2) above it.
+  {"BelowAPowerOfTwoTheNearerEnd",   {1022383933, 1014606941, 2036990869, 5, 0x1.d6812d10addc2p+31, 0x1.d6812d10addc2p+31,
+                                      -0x1.d7fe94d268c47p+31, -0x1.d7fe94d268c47p+31},       TLooksAt::EveryPlan},
+  {"AboveThePowerOfTwosNearerEnd",   {799322433, 865170163, 1664492591, 5, 0x1.9caa97598b766p+31, 0x1.9caa97598b766p+31,
+                                      -0x1.7ac6bf808d74dp+31, -0x1.7ac6bf808d74dp+31},       TLooksAt::OnePlan},
 };
 // clang-format on
 
@@ -492,24 +525,34 @@ TTransportTask OverflowAcrossManyPlans(bool Negative)
 
 TEST_F(CheapestPlan, SplitAcrossThreadsGivesTheSameAnswer)
 {
+  // Those that still scan a million plans or more at once, and so are split.
   // clang-format off
-  const TTransportTask Tasks[] = {
+  const TTransportTask Split[] = {
+    OverflowAcrossManyPlans(false),
+    OverflowAcrossManyPlans(true),
+    {3000000, 3000000, 3000000, 3000000, 0.1, 0.1, Inf, 0.1},      // every total infinite: the plain way
+  };
+  // Those split once, whose stretches are now found short: the same answer
+  // on any number of threads.
+  const TTransportTask Once[] = {
     {3000000, 3000000, 3000000, 3000000, 0.1, 0.1, 0.1, 0x1.999999999999bp-4},  // totals differ only by rounding
     {2500000, 2600000, 2400000, 2700000, 0.1, 0.2, 0.3, 0.4},       // a slope far inside the bound
     {1100000, 1100000, 1100000, 1100000, 1, 0x1.0000000000001p+0, 1, 0x1.0000000000002p+0},
-    OverflowAcrossManyPlans(false),
-    OverflowAcrossManyPlans(true),
   };
   // clang-format on
-  for (const TTransportTask& Task : Tasks) {
-    const TKept Expected = KeepCheapestOfSearch(Task);
-    for (unsigned Threads : {1u, 2u, 3u, 8u}) {
-      SetCheapestPlanThreads(Threads);
-      TCheapestPlanWork Work;
-      EXPECT_EQ(Expected, RunFindCheapestPlan(Task, &Work)) << Threads << " threads, " << TaskText(Task);
-      EXPECT_EQ(Threads, Work.Threads) << TaskText(Task);
+  for (const auto& [Tasks, MustSplit] : {std::pair{std::span<const TTransportTask>(Split), true},
+                                        std::pair{std::span<const TTransportTask>(Once), false}})
+    for (const TTransportTask& Task : Tasks) {
+      const TKept Expected = KeepCheapestOfSearch(Task);
+      for (unsigned Threads : {1u, 2u, 3u, 8u}) {
+        SetCheapestPlanThreads(Threads);
+        TCheapestPlanWork Work;
+        EXPECT_EQ(Expected, RunFindCheapestPlan(Task, &Work)) << Threads << " threads, " << TaskText(Task);
+        if (MustSplit) {
+          EXPECT_EQ(Threads, Work.Threads) << TaskText(Task);
+        }
+      }
     }
-  }
   const TKept Overflowing = KeepCheapestOfSearch(OverflowAcrossManyPlans(false));
   EXPECT_EQ(TEnding::Overflow, Overflowing.Ending);
   EXPECT_TRUE(Overflowing.Found);
@@ -517,20 +560,196 @@ TEST_F(CheapestPlan, SplitAcrossThreadsGivesTheSameAnswer)
 
 TEST_F(CheapestPlan, StopRequestRaisesAbortAndLeavesThePlan)
 {
-  // Every plan scanned, and runs of plans whose totals repeat.
+  // Every plan scanned, and runs of plans whose totals repeat; then tasks
+  // whose plans, 65537..131071, hold no multiple of the poll's stride (65536),
+  // so that only the looks between the stretches, runs and cells see the
+  // request: a level task answered by cells and stretches, one that is level
+  // across the range, and one with a slope lost in the rounding. (A request
+  // made before the call is seen where one made during it would be.)
   const TTransportTask Tasks[] = {
       {Max32, Max32, Max32, Max32, 0.1, 0.1, 0.1, 0x1.999999999999bp-4},
       {Max32, Max32, Max32, Max32, 0x1.0000078a432ebp+0, 0x1.0000078a432ebp+0, 0x1.00000075bcd15p+0,
        0x1.00000075bcd15p+0},
+      {131071, 131071, 196608, 65534, 0.3, 0.3, -0.3, -0.3},
+      {131071, 131071, 196608, 65534, 0x1.6937669846e0bp-17, 0x1.6937669846e0bp-17, -0x1.6937669846e0bp-17,
+       -0x1.6937669846e0bp-17},
+      {131071, 131071, 196608, 65534, 0.1, 0.2, 0.3, 0.4},
   };
   for (const TTransportTask& Task : Tasks)
     for (unsigned Threads : {1u, 4u}) {
       SetCheapestPlanThreads(Threads);
+      TCheapestPlanWork Work;
+      RunFindCheapestPlan(Task, &Work);
+      EXPECT_GT(Work.Evaluated, 1) << "the task needs no scan, so a stop proves nothing: " << TaskText(Task);
       RequestLongWorkStop();
       TTransportPlan Cheapest = Untouched;
       EXPECT_THROW(FindCheapestPlan(Task, Cheapest), EAbort) << Threads << " threads, " << TaskText(Task);
       EXPECT_EQ(Untouched, Cheapest);
+      ClearLongWorkStop();
     }
+}
+
+// ---------------------------------------------------------------------------
+// The families that once waited on a scan (TSlowFamilyTasks), at a quantity
+// the reference can afford: the same answer, and no more plans looked at than
+// each one's shortcut needs (a shortcut that quietly gives up scans them all).
+
+struct TFamilyCase {
+  TSlowFamily Family;
+  std::int64_t MostPlans;  // over its relatives; 0: no bound (no shortcut yet)
+};
+
+void PrintTo(const TFamilyCase& Case, std::ostream* Out) { *Out << SlowFamilyName(Case.Family); }
+
+// How many plans a run's cells may cost depends on the threads a scan would
+// have (a cell costs as much as a few dozen plans on each): the bounds are
+// for one.
+class CheapestPlanFamily : public ::testing::TestWithParam<TFamilyCase> {
+protected:
+  void SetUp() override { SetCheapestPlanThreads(1); }
+  void TearDown() override { SetCheapestPlanThreads(0); }
+};
+
+TEST_P(CheapestPlanFamily, AgreesWithTheReferenceWithinItsBound)
+{
+  const TFamilyCase& Case = GetParam();
+  constexpr std::int32_t Quantity = (1 << 22) - 1;
+  TSlowFamilyTasks Tasks(Case.Family, 5, Quantity);
+  std::int64_t Most = 0;
+  for (int Round = 0; Round < 8; ++Round) {
+    const TTransportTask Task = Tasks.Next();
+    ASSERT_TRUE(SameAsReference(Task)) << "relative " << Round;
+    TCheapestPlanWork Work;
+    RunFindCheapestPlan(Task, &Work);
+    Most = std::max(Most, Work.Evaluated);
+  }
+  if (Case.MostPlans > 0) {
+    EXPECT_LE(Most, Case.MostPlans);
+  }
+}
+
+// clang-format off
+const TFamilyCase FamilyCases[] = {
+  {TSlowFamily::ExactTotalZero,     1 << 17},  // cells
+  {TSlowFamily::CoarseThenFine,     0},
+  {TSlowFamily::FarApart,           0},
+  {TSlowFamily::PowerOfTwoSum,      1 << 17},  // cells, and no margin for the exact sum Q X
+  {TSlowFamily::SlowCrossing,       1 << 17},
+  {TSlowFamily::Midpoint,           1 << 17},
+  {TSlowFamily::SlopeBelowRounding, 1 << 15},  // the lowest double first
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Families, CheapestPlanFamily, ::testing::ValuesIn(FamilyCases),
+                         [](const ::testing::TestParamInfo<TFamilyCase>& Info) {
+                           return std::string(SlowFamilyName(Info.param.Family));
+                         });
+
+// Slopes lost in the rounding, where the lowest double's plans do not
+// reach the end: the next double's are looked at, and those before kept.
+TEST_F(CheapestPlan, ASlopeLostInTheRoundingLooksAtTheNextDoublesPlans)
+{
+  SetCheapestPlanThreads(1);
+  struct TRow {
+    TTransportTask Task;
+    std::int64_t MostPlans;  // 0: every plan
+  };
+  // clang-format off
+  const TRow Rows[] = {
+    {{4529866, 4529866, 4529866, 4529866, -0x1.00717efef14ap+19, -0x1.00717efef14a2p+19, -0x1.ee4379ec0e35fp+6,
+      -0x1.ee4379ec0e35dp+6},                                    1 << 12},
+    // Y = -X with a slope of one unit: totals near 0, of many doubles.
+    {{2893363, 2893363, 2893363, 2893363, -0x1.8f816p-3, -0x1.8f816p-3, 0x1.8f816p-3, 0x1.8f815ffffffffp-3}, 0},
+  };
+  // clang-format on
+  for (const TRow& Row : Rows) {
+    ASSERT_TRUE(SameAsReference(Row.Task));
+    if (Row.MostPlans > 0) {
+      TCheapestPlanWork Work;
+      RunFindCheapestPlan(Row.Task, &Work);
+      EXPECT_LE(Work.Evaluated, Row.MostPlans) << TaskText(Row.Task);
+    }
+  }
+}
+
+// Runs answered by their cells: plans with large amounts on some routes and
+// small ones on the others (4194305 plans from Amount11 = 1069547520 on),
+// so that the runs are long and the products that round at a low place,
+// whose ties make most of the cells, are few. On one thread.
+TEST_F(CheapestPlan, RunsAnsweredByTheirCellsAgreeWithTheReference)
+{
+  SetCheapestPlanThreads(1);
+  constexpr std::int32_t Large = 1 << 30, Largest = 2143289344, Small = 1 << 22;
+  const double Tenth = 0x1.9999999999998p-4;
+  struct TRow {
+    TTransportTask Task;
+    std::int64_t MostPlans;  // 0: no bound
+  };
+  // clang-format off
+  const TRow Rows[] = {
+    {{Large, Large, Largest, Small, 1, 1, Tenth, Tenth},         1 << 15},  // the first sum exact, Q X
+    // Every exact total 0: the small products' ties make too many cells, and
+    // most runs are scanned.
+    {{Large, Large, Largest, Small, 0.3, 0.3, -0.3, -0.3},       0},
+    {{Large, Large, Largest, Small, -13.7, -13.7, 13.7, 13.7},   0},
+    {{Small, Largest, Large, Large, 0.3, -0.3, 0.3, -0.3},       5 << 19},
+    // X -X X -X, large amounts on the first two routes: the small ones' errors
+    // are lost in the sums, and a run has few cells.
+    {{1074958605, 2097276, 538304841, 538751040, 0x1.2ee116c680dp+20, -0x1.2ee116c680dp+20, 0x1.2ee116c680dp+20,
+      -0x1.2ee116c680dp+20},                                     1 << 15},
+    {{1075466264, 2097202, 538777240, 538786226, 0x0.0004b94bc9912p-1022, -0x0.0004b94bc9912p-1022,
+      0x0.0004b94bc9912p-1022, -0x0.0004b94bc9912p-1022},        1 << 10},
+    // X Z X Z, Z one unit in the last place from X: the products of the two
+    // costs round alike, but only one cost's are tracked.
+    {{1074568758, 1048736, 538015670, 537601824, -0x1.1886666666666p+12, -0x1.1886666666667p+12,
+      -0x1.1886666666666p+12, -0x1.1886666666667p+12},            0},
+    // X X Y Y of far apart sizes: the products of one cost are tracked, those
+    // of the other foreign, their values a range over the run.
+    {{1074078252, 1048714, 537581222, 537545744, 0x1.5f80d7df75c42p+0, 0x1.5f80d7df75c42p+0, 0x1.78d1eb851eb85p+9,
+      0x1.78d1eb851eb85p+9},                                     0},
+    // Quantities that are no powers of two, so that the ties of the products
+    // that fall differ from those that rise.
+    {{4227812, 4227812, 6359778, 2095846, 0x1.6c553c104c611p+7, 0x1.6c553c104c611p+7, -0x1.6c553c104c611p+7,
+      -0x1.6c553c104c611p+7},                                    1 << 17},
+    // Two costs a few units in the last place apart, X Y X Y: no cells (the
+    // products that round have two costs), and a total below the last plan's.
+    {{4194303, 4194303, 4194303, 4194303, 0x1.000003eefff4p+3, 0x1.000003eefff3bp+3, 0x1.000003eefff4p+3,
+      0x1.000003eefff3bp+3},                                     1 << 17},
+  };
+  // clang-format on
+  for (const TRow& Row : Rows) {
+    ASSERT_TRUE(SameAsReference(Row.Task));
+    TCheapestPlanWork Work;
+    RunFindCheapestPlan(Row.Task, &Work);
+    if (Row.MostPlans > 0) {
+      EXPECT_LE(Work.Evaluated, Row.MostPlans) << TaskText(Row.Task);
+    }
+  }
+}
+
+// The tasks each family is known by, at full size: the answers that a scan
+// of all their plans gives (0,1 0,2 0,3 0,4: the last plan, whose total lies
+// on a midpoint and ties to the even double below; far apart: the plan
+// before the last, the last of those that round to the lower of two
+// doubles), and how few plans give them.
+TEST(CheapestPlanFamilyExamples, AnsweredWithinTheirBounds)
+{
+  struct TExample {
+    TTransportTask Task;
+    TKept Expected;
+    std::int64_t MostPlans;
+  };
+  const TExample Examples[] = {
+      {{Max32, Max32, Max32, Max32, 0.1, 0.2, 0.3, 0.4}, Kept(Max32, 0, 0, Max32, 1073741823.5), 256},
+      {{Max32, Max32, Max32, Max32, 0x1.f98d42bf8f593p-857, 0x1.7fdde3ff700cdp-18, 0x1.f98d42bf8f593p-857,
+        0x1.7fdde3ff700cdp-18},
+       Kept(Max32 - 1, 1, 1, Max32 - 1, 0x1.7fdde3fc70510p+13), 256},
+  };
+  for (const TExample& Example : Examples) {
+    TCheapestPlanWork Work;
+    EXPECT_EQ(Example.Expected, RunFindCheapestPlan(Example.Task, &Work)) << TaskText(Example.Task);
+    EXPECT_LE(Work.Evaluated, Example.MostPlans) << TaskText(Example.Task);
+  }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -209,6 +210,20 @@ TEST(DisplayCheck, MemoryShortForStartUnderALimit)
   };
   if (Before.rlim_max != RLIM_INFINITY && Before.rlim_max < Mapped + 2 * StartAddressSpaceBytes)
     GTEST_SKIP() << "the hard limit leaves no room to try";
+  // An emulator of another CPU (qemu-user, as the cross build's tests run)
+  // maps the program's memory itself: the limit set here does not hold the
+  // program to what its own statm says, and the question has no answer.
+  {
+    rlimit Soft = Before;
+    Soft.rlim_cur = Mapped + StartAddressSpaceBytes / 2;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &Soft), 0);
+    void* Grown = mmap(nullptr, StartAddressSpaceBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &Before), 0);
+    if (Grown != MAP_FAILED) {
+      munmap(Grown, StartAddressSpaceBytes);
+      GTEST_SKIP() << "the address space limit does not hold here (an emulator?)";
+    }
+  }
   EXPECT_TRUE(Limited(Mapped + StartAddressSpaceBytes / 2));
   EXPECT_FALSE(Limited(Mapped + 2 * StartAddressSpaceBytes));
 }

@@ -127,11 +127,12 @@ TEST_F(SolveCommand, ShownResults)
        {"2097152", "2147483646", "2147483647", "2097151", "0,1", "0", "0", "-0,1"},
        Shown(2097152, 0, 2145386495, 2097151, "0,0999999999999943")},
       {"a total written from 18 digits",   {"1", "0", "1", "0", "2,059806196244915", "0", "0", "0"}, Shown(1, 0, 0, 0, "2,05980619624492")},
-      // A slope lost in the rounding: every one of ten million plans looked
-      // at, by the search's kernel on every core.
+      // Totals that cancel to nearly 0 with a slope lost in the rounding:
+      // every one of ten million plans looked at, by the search's kernel on
+      // every core.
       {"every plan looked at",
-       {"10000000", "10000000", "10000000", "10000000", "0,1", "0,2", "0,3", "0,4"},
-       Shown(10000000, 0, 0, 10000000, "5000000")},
+       {"10000000", "10000000", "10000000", "10000000", "0,3", "0,3", "-0,3", "-0,30000000000000004"},
+       Shown(9999998, 2, 2, 9999998, "-5,55246515432373E-10")},
   };
   for (const TShowCase& Case : Cases) {
     TFakeControls Fresh;
@@ -276,8 +277,9 @@ TEST_F(SolveCommand, SearchRunsThroughLongWorkRunner)
 TEST_F(SolveCommand, StopRequestAbortsLongSearchAndKeepsLabels)
 {
   RequestLongWorkStop();
-  // A slope far inside the rounding bound: every plan must be looked at.
-  Window.Typed = Task("100000000", "100000000", "100000000", "100000000", "0,1", "0,2", "0,3", "0,4");
+  // Totals that cancel with a slope lost in the rounding: every plan must be
+  // looked at.
+  Window.Typed = Task("100000000", "100000000", "100000000", "100000000", "0,3", "0,3", "-0,3", "-0,30000000000000004");
   EXPECT_THROW(SolveTask(Window), EAbort);
   EXPECT_EQ(Window.Captions, TFakeControls::Previous());
 }

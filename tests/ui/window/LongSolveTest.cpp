@@ -1,6 +1,6 @@
 // A solve long enough to notice (quantities in the hundreds of millions, and
-// costs whose slope lies far inside the rounding bound, so that every plan is
-// looked at): the window keeps painting, takes no input, shows a busy cursor, and a
+// costs whose totals cancel to nearly 0 with a slope lost in the rounding, so
+// that every plan is looked at): the window keeps painting, takes no input, shows a busy cursor, and a
 // close stops the search and ends the event loop. Each step waits for the
 // event it needs, not for a time, so a loaded machine only makes the test
 // slower. The search runs on two threads, so that it lasts seconds on any
@@ -18,14 +18,17 @@
 
 namespace {
 
-// Every quantity the same, costs 0.1 0.2 0.3 0.4: the slope, a few units in
-// the last place of the costs, is far below what rounding can hide. (Every
-// cost 0.1 would not do: all its totals round to one double, which the finder
-// sees without a scan.)
+// Every quantity the same, costs 0.3 0.3 -0.3 and the double after -0.3: the
+// totals cancel to nearly 0, and their slope, one unit in the last place of
+// the costs, is far below what rounding can hide; near the cheapest they
+// spread over many doubles, none of which the finder can rule out without a
+// scan of every plan. (0.1 0.2 0.3 0.4 would not do: its last plan's total
+// is the lowest any plan can have, which the finder meets at once; nor would
+// 0.1 on every route, whose totals all round to one double.)
 TTaskTexts RoundingTask(const std::string& Quantity)
 {
   return {.Supply1 = Quantity, .Supply2 = Quantity, .Need1 = Quantity, .Need2 = Quantity,
-          .Cost11 = "0.1", .Cost12 = "0.2", .Cost21 = "0.3", .Cost22 = "0.4"};
+          .Cost11 = "0.3", .Cost12 = "0.3", .Cost21 = "-0.3", .Cost22 = "-0.30000000000000004"};
 }
 
 // 2^31 balanced plans: seconds of search, long past every step below.
@@ -76,7 +79,8 @@ private slots:
 
   void LabelsEndAsWhenSolvedInPlace()
   {
-    // 200 000 001 balanced plans; the cheapest is the last (Amount11 largest).
+    // 200 000 001 balanced plans, every one looked at; the cheapest is the
+    // one before the last.
     EnterTask(RoundingTask("200000000"));
     bool SawRunning = false;
     QTimer Watch;
@@ -92,8 +96,8 @@ private slots:
     Form1->Button1->Click();
     SetLongWorkRunner(Windowed);
     QCOMPARE(Beside, Results());
-    QCOMPARE(Results().Amount11, Amount("200000000"));
-    QCOMPARE(Results().TotalCost, Cost("100000000"));
+    QCOMPARE(Results().Amount11, Amount("199999999"));
+    QCOMPARE(Results().TotalCost, Cost("-1.11031113192439E-8"));
     if (!SawRunning)
       QSKIP("the search ended before the window's loop ran: this machine is too fast for the check");
   }
@@ -130,7 +134,7 @@ private slots:
     QCOMPARE(Works.Started, 1);
     // The search ended because the close asked it to stop, not by running out.
     QCOMPARE(Works.Stopped, 1);
-    QCOMPARE(Form1->Edit5->Text(), std::string("0.1"));
+    QCOMPARE(Form1->Edit5->Text(), std::string("0.3"));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     // Stopped, not finished: a search that ran to its end shows its plan.
     QCOMPARE(Results(), TResultCaptions{});

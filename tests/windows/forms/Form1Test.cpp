@@ -318,11 +318,13 @@ TEST_F(TWin32Form1, ResultLabelsWrittenInTheTablesOrder)
 
 // Closing the window while a long search runs asks the search to stop: the
 // program's own path, from the click in its event loop to the loop's end.
-// The search, 2^31 balanced plans, runs a second or more; a close that did
-// not ask would wait for all of it and leave no stop request behind.
+// The search, 2^31 balanced plans whose totals cancel with a slope lost in
+// the rounding (the window test's longest task), looks at every plan for a
+// second or more; a close that did not ask would wait for all of it and
+// leave no stop request behind.
 TEST_F(TWin32Form1, CloseMidSolveAsksTheSearchToStop)
 {
-  EnterTask({"2147483647", "2147483647", "2147483647", "2147483647", "0.1", "0.2", "0.3", "0.4"});
+  EnterTask({"2147483647", "2147483647", "2147483647", "2147483647", "0.3", "0.3", "-0.3", "-0.30000000000000004"});
   PostMessageW(WindowOf("Button1"), BM_CLICK, 0, 0);
   const HWND Window = Win32Window(*Form1);
   std::atomic<bool> Closed{false};

@@ -854,17 +854,19 @@ TEST_F(Form1Test, NoCommandWhileTheBoxIsUp)
   }
 }
 
-// The longest task: 2^31 balanced plans whose slope, a few units in the
-// last place of the costs, is lost in the rounding of the totals, so every
-// one is looked at; a second or more of search on any machine. (0.1 on every
-// route would not do: all its totals round to one double, found at once.)
+// The longest task: 2^31 balanced plans whose totals cancel to nearly 0
+// (0.3 0.3 -0.3 and the double after -0.3), with a slope of one unit in the
+// last place of the costs: the totals near the cheapest spread over many
+// doubles, none of which the bounds can rule out, so every plan is looked
+// at; a second or more of search on any machine. (0.1 0.2 0.3 0.4 would not
+// do: its last plan's total is the lowest any plan can have, found at once.)
 TTask LongestTask()
 {
-  return Task({"2147483647", "2147483647", "2147483647", "2147483647", "0.1", "0.2", "0.3", "0.4"});
+  return Task({"2147483647", "2147483647", "2147483647", "2147483647", "0.3", "0.3", "-0.3", "-0.30000000000000004"});
 }
 TAnswer LongestAnswer()
 {
-  return {Amount("2147483647"), Amount("0"), Amount("0"), Amount("2147483647"), Cost("1073741823.5")};
+  return {Amount("2146959999"), Amount("523648"), Amount("523648"), Amount("2146959999"), Cost("-1.19267497211695E-7")};
 }
 // Long enough to act in while it runs: the command has not ended a moment
 // after the press (it may have on a very fast machine).
