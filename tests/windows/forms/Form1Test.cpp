@@ -8,6 +8,7 @@
 // scale the library may give it, its entries over the blanks; a paste
 // beyond the memo's and the entries' cap. Form1 as main() makes it.
 
+#include "forms/Placement.h"
 #include "forms/win32/Win32Peers.h"
 #include "forms/WindowLongWork.h"
 #include "runtime/LongWork.h"
@@ -26,6 +27,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -536,6 +538,111 @@ TEST_F(TWin32Form1, LoweredScalesKeepTheEntriesOverTheBlanks)
       Slipped += " " + std::to_string(Dpi);
   }
   std::cout << "[between] laid out at these DPIs an entry misses its blank:" << Slipped << "\n";
+}
+
+// The window's outer bounds now.
+TBounds OuterOf(HWND Window)
+{
+  RECT Outer{};
+  GetWindowRect(Window, &Outer);
+  return {Outer.left, Outer.top, Outer.right - Outer.left, Outer.bottom - Outer.top};
+}
+
+bool InsideOf(const TBounds& Inner, const TBounds& Outer)
+{
+  return Inner.Left >= Outer.Left && Inner.Top >= Outer.Top && Inner.Left + Inner.Width <= Outer.Left + Outer.Width &&
+         Inner.Top + Inner.Height <= Outer.Top + Outer.Height;
+}
+
+// The shown window placed again by the library's rule when its screen
+// changes under it: the DPI (WM_DPICHANGED, the system's rectangle at the
+// new DPI too large for the screen), the work area (a panel docked:
+// SPI_SETWORKAREA's WM_SETTINGCHANGE), the display (WM_DISPLAYCHANGE); and
+// left where it is once moved by someone else than the library.
+TEST_F(TWin32Form1, ScreenChangesPlaceTheShownWindowAgain)
+{
+  auto& Peer = *static_cast<TWin32FormPeer*>(Form1->Peer());
+  const HWND Form = Win32Window(*Form1);
+  Form1->Show();
+  PumpFor(100ms);
+  const std::optional<TScreenFacts> Start = Peer.Screen();
+  ASSERT_TRUE(Start);
+  // Where the stored bounds fit, they are kept: this session's screen holds
+  // the window at 96 DPI.
+  ASSERT_EQ(Start->Scale, 1.0) << "the test wants a screen of 96 DPI";
+  ASSERT_TRUE(InsideOf(Start->Opens, Start->WorkArea)) << "the test wants a screen the stored window fits";
+  EXPECT_EQ(OuterOf(Form), Start->Opens);
+  const TBounds Stored = Form1->Bounds();
+
+  // The place the rule gives for the screen as the peer tells it now, and
+  // the DPI the layout is then laid out at.
+  const auto ExpectPlacedByTheRule = [&](const std::string& After) {
+    SCOPED_TRACE(After);
+    const std::optional<TScreenFacts> Now = Peer.Screen();
+    ASSERT_TRUE(Now);
+    const TPlacement Want = PlaceOnScreen(*Now);
+    EXPECT_EQ(OuterOf(Form), Want.Outer);
+    EXPECT_EQ(Peer.LayoutDpi(), static_cast<unsigned>(std::lround(Want.Scale * 96)));
+    EXPECT_TRUE(InsideOf(OuterOf(Form), Now->WorkArea));
+    ASSERT_TRUE(Form1->Placement());
+    EXPECT_EQ(*Form1->Placement(), Want);
+    std::cout << "[" << After << "] work area " << Now->WorkArea.Left << "," << Now->WorkArea.Top << " "
+              << Now->WorkArea.Width << "x" << Now->WorkArea.Height << ": window at " << Want.Outer.Left << ","
+              << Want.Outer.Top << " " << Want.Outer.Width << "x" << Want.Outer.Height << ", laid out at "
+              << Peer.LayoutDpi() << " dpi\n";
+  };
+
+  // 144 DPI: 1130x1118 does not fit; lowered to 120 DPI, moved up.
+  RECT At144{Stored.Left, Stored.Top, Stored.Left + MulDiv(Stored.Width, 144, 96),
+             Stored.Top + MulDiv(Stored.Height, 144, 96)};
+  SendMessageW(Form, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&At144));
+  ASSERT_EQ(Peer.Dpi(), 144u);
+  ExpectPlacedByTheRule("144 dpi");
+  EXPECT_LT(Peer.LayoutDpi(), 144u);
+  EXPECT_TRUE(LaidOut(static_cast<int>(Peer.LayoutDpi())).Faults.empty());
+
+  // Back at 96 DPI: its stored place again.
+  RECT At96{Stored.Left, Stored.Top, Stored.Left + Stored.Width, Stored.Top + Stored.Height};
+  SendMessageW(Form, WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&At96));
+  ExpectPlacedByTheRule("96 dpi again");
+  EXPECT_EQ(OuterOf(Form), Start->Opens);
+
+  // A panel takes the screen's lower part: the work area shrinks to 600
+  // pixels high, the window moves up into it; then the panel goes.
+  RECT Whole{};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &Whole, 0));
+  RECT Smaller = Whole;
+  Smaller.bottom = Smaller.top + 600;
+  struct TRestore {
+    RECT Area;
+    ~TRestore() { SystemParametersInfoW(SPI_SETWORKAREA, 0, &Area, SPIF_SENDCHANGE); }
+  } Restore{Whole};
+  if (SystemParametersInfoW(SPI_SETWORKAREA, 0, &Smaller, SPIF_SENDCHANGE) && Peer.Screen() &&
+      Peer.Screen()->WorkArea.Height == 600) {
+    PumpFor(100ms);
+    ExpectPlacedByTheRule("a work area 600 px high");
+    EXPECT_EQ(OuterOf(Form).Top, Smaller.top) << "745 px in 600: at the top, cut at the bottom";
+    SystemParametersInfoW(SPI_SETWORKAREA, 0, &Whole, SPIF_SENDCHANGE);
+    PumpFor(100ms);
+    ExpectPlacedByTheRule("the work area whole again");
+    EXPECT_EQ(OuterOf(Form), Start->Opens);
+  } else {
+    std::cout << "[work area] this system does not change its work area: not looked at\n";
+  }
+
+  // Moved by someone else (the user, another program): left alone from then.
+  SetWindowPos(Form, nullptr, 100, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(Peer.MovedByUser());
+  const TBounds Moved = OuterOf(Form);
+  SendMessageW(Form, WM_DISPLAYCHANGE, 32, MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+  EXPECT_EQ(OuterOf(Form), Moved);
+  SendMessageW(Form, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&At144));
+  // The system's rectangle for the new DPI (as far as the system lets a
+  // window be larger than the screen), not the library's.
+  EXPECT_EQ(OuterOf(Form).Left, At144.left);
+  EXPECT_EQ(OuterOf(Form).Top, At144.top);
+  EXPECT_EQ(OuterOf(Form).Width, At144.right - At144.left);
+  EXPECT_EQ(Peer.LayoutDpi(), 144u) << "a window the user placed is laid out at its own DPI";
 }
 
 } // namespace

@@ -614,6 +614,21 @@ void TProgramWindow::Key(WORD VirtualKey) const
   SendInput(2, Inputs, sizeof(INPUT));
 }
 
+void TProgramWindow::Chord(WORD Modifier, WORD VirtualKey) const
+{
+  if (GetForegroundWindow() != FormWindow)
+    BringToFront();
+  INPUT Inputs[4] = {};
+  const WORD Keys[4] = {Modifier, VirtualKey, VirtualKey, Modifier};
+  for (int I = 0; I < 4; ++I) {
+    Inputs[I].type = INPUT_KEYBOARD;
+    Inputs[I].ki.wVk = Keys[I];
+    Inputs[I].ki.wScan = static_cast<WORD>(MapVirtualKeyW(Keys[I], MAPVK_VK_TO_VSC));
+    Inputs[I].ki.dwFlags = I >= 2 ? KEYEVENTF_KEYUP : 0;
+  }
+  SendInput(4, Inputs, sizeof(INPUT));
+}
+
 HWND TProgramWindow::Focus() const
 {
   GUITHREADINFO Info{};
@@ -752,6 +767,15 @@ void TWineDesktop::Release() noexcept
   SetThreadDesktop(Was);
   CloseDesktop(Desktop);
   Desktop = nullptr;
+  // Gone once Wine's explorer for it has ended, and with it the desktop's
+  // window on the X display, which would lie over the session's desktop in
+  // the next screenshot.
+  WaitUntil(std::chrono::seconds(30), [&] {
+    const HDESK Still = OpenDesktopW(DesktopName.c_str(), 0, FALSE, DESKTOP_READOBJECTS);
+    if (Still)
+      CloseDesktop(Still);
+    return !Still;
+  });
   HKEY Key = nullptr;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Explorer\\Desktops", 0, KEY_SET_VALUE, &Key) == ERROR_SUCCESS) {
     RegDeleteValueW(Key, DesktopName.c_str());

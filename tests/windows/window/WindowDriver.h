@@ -146,6 +146,8 @@ public:
   // The left button pressed at From, moved to To, let go (screen pixels).
   void Drag(POINT From, POINT To) const;
   void Key(WORD VirtualKey) const;  // brings the form to the front first
+  // VirtualKey pressed while Modifier is held down (Ctrl+V: VK_CONTROL, 'V').
+  void Chord(WORD Modifier, WORD VirtualKey) const;
   HWND Focus() const;               // the control with the keyboard focus
   void BringToFront() const;
 

@@ -26,10 +26,13 @@
 #include "numbers/Conversions.h"
 #include "tests/support/WindowBehaviour.h"
 #include "tests/support/StoredLayout.h"
+#include "tests/windows/Clipboard.h"
 #include "tests/windows/window/WindowDriver.h"
 
-#include <oleacc.h>
 #include <windows.h>
+
+#include <oleacc.h>
+#include <psapi.h>
 
 #include <gtest/gtest.h>
 
@@ -1251,6 +1254,109 @@ TEST(Form1ScreenChangeTest, PlacedAgainUntilTheUserMovesIt)
   DWORD Status = 1;
   Program->Close(StepBound, Status);
   EXPECT_EQ(Status, 0u);
+}
+
+// What the program's process has used: its peak memory (the most it had
+// committed, and resident), and its CPU time so far.
+struct TProcessUse {
+  std::size_t PeakCommitted = 0;
+  std::size_t PeakResident = 0;
+  double CpuSeconds = 0;
+};
+
+TProcessUse UseOf(HANDLE Process)
+{
+  TProcessUse Use;
+  PROCESS_MEMORY_COUNTERS Memory{};
+  Memory.cb = sizeof Memory;
+  if (GetProcessMemoryInfo(Process, &Memory, sizeof Memory)) {
+    Use.PeakCommitted = Memory.PeakPagefileUsage;
+    Use.PeakResident = Memory.PeakWorkingSetSize;
+  }
+  FILETIME Created{}, Ended{}, Kernel{}, User{};
+  if (GetProcessTimes(Process, &Created, &Ended, &Kernel, &User)) {
+    const auto Seconds = [](const FILETIME& Time) {
+      return static_cast<double>((static_cast<ULONGLONG>(Time.dwHighDateTime) << 32) | Time.dwLowDateTime) / 1e7;
+    };
+    Use.CpuSeconds = Seconds(Kernel) + Seconds(User);
+  }
+  return Use;
+}
+
+// Ten megabytes on the clipboard, pasted by Ctrl+V into an entry and into
+// the statement of a program started for it: each keeps 32,767 characters,
+// the cap, and «Решить» then shows its box (the entry's text is no number;
+// with the statement, an entry holds a letter). The figures are told, not
+// judged: the paste's time, the process's peak memory, its CPU while idle
+// after, the time from the press to the box.
+TEST(Form1PasteTest, TenMegabytesCutToTheCap)
+{
+  struct TCase {
+    const char* Target;
+    std::wstring Pasted;
+  };
+  std::wstring Statement;
+  Statement.reserve(5u << 20);
+  while (Statement.size() < (5u << 20))
+    Statement += L"вывозят             кг хлеба, а со второго -         кг \r\n";
+  // 10 MB as UTF-16, which is what the clipboard holds.
+  const TCase Cases[] = {{"Edit3", std::wstring(5u << 20, L'7')}, {"Memo1", Statement}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Target);
+    const std::unique_ptr<TProgramWindow> Program = StartProgram(96);
+    TTask Typed = ExampleTask();
+    if (std::string(Case.Target) == "Memo1")
+      Typed[0] = "x";  // Edit3: the box after the solve
+    Program->EnterTask(Typed);
+    const HWND Target = Program->Control(Case.Target);
+    ASSERT_TRUE(SetClipboardText(Case.Pasted)) << "the clipboard cannot be set";
+    Program->ClickAt(Target);
+    ASSERT_TRUE(WaitUntil(StepBound, [&] { return Program->Focus() == Target; })) << "the click did not focus it";
+    Program->Chord(VK_CONTROL, 'A');
+    const auto Pressed = std::chrono::steady_clock::now();
+    Program->Chord(VK_CONTROL, 'V');
+    const auto Length = [&] {
+      DWORD_PTR Result = 0;
+      SendMessageTimeoutW(Target, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 60000, &Result);
+      return static_cast<std::size_t>(Result);
+    };
+    EXPECT_TRUE(WaitUntil(std::chrono::seconds(60), [&] { return Length() >= 32767u; })) << "the paste did not come";
+    Program->Settle(std::chrono::seconds(60));
+    const auto Pasted = std::chrono::steady_clock::now();
+    EXPECT_EQ(Length(), 32767u);
+
+    // Idle, the focus in the target, after its first paint.
+    Program->Settle(StepBound);
+    const TProcessUse Before = UseOf(Program->Process());
+    const auto IdleFrom = std::chrono::steady_clock::now();
+    Sleep(2000);  // a span to measure over: nothing is waited for
+    const TProcessUse After = UseOf(Program->Process());
+    const double IdleSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - IdleFrom).count();
+
+    const auto Press = std::chrono::steady_clock::now();
+    Program->Press(TPress::BmClick);
+    const TBoxSeen Box = Program->WaitForBox(std::chrono::seconds(60));
+    const auto BoxUp = std::chrono::steady_clock::now();
+    const TProcessUse Peak = UseOf(Program->Process());
+    std::cout << "[paste 10 MB into " << Case.Target << "] kept " << Length() << ", paste "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(Pasted - Pressed).count()
+              << " ms, idle CPU " << static_cast<int>(std::lround((After.CpuSeconds - Before.CpuSeconds) * 100 / IdleSeconds))
+              << " %, «Решить» to the box "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(BoxUp - Press).count() << " ms, peak memory "
+              << Peak.PeakCommitted / (1 << 20) << " MB committed, " << Peak.PeakResident / (1 << 20)
+              << " MB resident; the box: " << Box.Text.substr(0, 60) << "\n";
+    if (std::string(Case.Target) == "Edit3") {
+      const std::string Tail = "777' is not a valid integer value.";
+      ASSERT_GE(Box.Text.size(), Tail.size());
+      EXPECT_EQ(Box.Text.substr(Box.Text.size() - Tail.size()), Tail);
+      EXPECT_LT(Wide(Box.Text).size(), 300u);
+    }
+    Program->Dismiss(Box, StepBound);
+    DWORD Status = 1;
+    Program->Close(StepBound, Status);
+    EXPECT_EQ(Status, 0u);
+  }
 }
 
 // Closing the window mid-solve ends the program within half a second: the
