@@ -35,6 +35,13 @@ TPlacement PlaceOnScreen(const TScreenFacts& Screen)
     // A hair's breadth of the quotient's rounding must not cost a step.
     const double Stepped = std::floor(Fits * ScaleSteps + 1e-9) / ScaleSteps;
     Scale = std::clamp(Stepped, 1.0, Screen.Scale);
+    if (Scale < Screen.Scale && !Screen.LowerScales.empty()) {
+      double Named = 1;
+      for (const double Allowed : Screen.LowerScales)
+        if (Allowed <= Scale && Allowed > Named)
+          Named = Allowed;
+      Scale = Named;
+    }
   }
   TBounds Outer;
   if (Scale == Screen.Scale) {

@@ -8,7 +8,8 @@
 //   it does not, but fits the work area at that scale
 //        -> moved up and left just enough, never above or left of the area
 //   not even that
-//        -> the scale lowered until it fits (in steps of 1/96, a whole DPI),
+//        -> the scale lowered until it fits (in steps of 1/96, a whole DPI,
+//           or to the highest of the scales the peer names that fits),
 //           never below one device pixel per layout pixel, and placed so
 //   not even at one device pixel per layout pixel
 //        -> at that scale, at the area's top (left), cut to the area: only
@@ -20,6 +21,8 @@
 
 #include "forms/Graphics.h"
 
+#include <vector>
+
 // What a form's peer tells of the screen its window opens on.
 struct TScreenFacts {
   // The screen's area less the panels and docks that windows keep clear of.
@@ -30,6 +33,12 @@ struct TScreenFacts {
   // The outer bounds the toolkit would give the form's stored bounds at
   // Scale: where and how large the window opens when it fits.
   TBounds Opens;
+  // Where the scale must be lowered: the scales below Scale that the peer
+  // lays the form out at as well as at its own, for a peer that cannot at
+  // every step (text drawn in whole-pixel advances keeps the entries over
+  // the statement's blanks only at the sizes its face is made for). One
+  // device pixel per layout pixel is always one of them. Empty: every step.
+  std::vector<double> LowerScales = {};
 
   bool operator==(const TScreenFacts&) const = default;
 };

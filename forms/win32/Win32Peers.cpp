@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cwchar>
 #include <set>
 #include <string_view>
@@ -20,6 +21,27 @@ namespace {
 // Every form peer of the process (all on the window's thread).
 std::vector<TWin32FormPeer*> FormPeers;
 bool Busy = false;
+
+// The DPIs a form is laid out at when it must be made smaller than its
+// window's DPI to fit its screen: those the carried face is made for
+// (Win32Fonts.h), at which the statement's blanks stay under their entries.
+// At the DPIs between, the letters' whole-pixel advances add up to a few
+// pixels more or less than the layout's scale, and a blank slips out from
+// under its entry.
+constexpr unsigned LoweringDpis[] = {96, 120, 144};
+
+// The highest of them at most Dpi, and never above the window's own
+// (Window): a window of fewer than 96 DPI is laid out at its own.
+unsigned LoweredDpi(unsigned Dpi, unsigned Window)
+{
+  if (Dpi >= Window)
+    return Window;
+  unsigned Kept = std::min(LoweringDpis[0], Window);
+  for (const unsigned Step : LoweringDpis)
+    if (Step <= Dpi)
+      Kept = Step;
+  return Kept;
+}
 
 // The id a control's name gives in its class's range; 0 for a name that is
 // not the class's prefix and a number from 1 to 99.
@@ -401,7 +423,10 @@ TWin32MemoPeer::TWin32MemoPeer(TMemo& Control, TWin32FormPeer& Form)
     : TWin32Peer(Control, Form,
                  {L"EDIT", ES_LEFT | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, WS_EX_CLIENTEDGE, 400, "Memo"})
 {
-  SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
+  // The control counts as TMemo does (a line break is its CR LF), and cuts
+  // what is pasted or typed at the cap itself; what SetLines gives, which
+  // the cap does not hold back, the library has cut already.
+  SendMessageW(Handle(), EM_SETLIMITTEXT, TMemo::MaxLength, 0);
 }
 
 std::vector<std::string> TWin32MemoPeer::Lines() const
@@ -529,6 +554,7 @@ TWin32FormPeer::TWin32FormPeer(TForm& Form)
                        Bounds.Width, Bounds.Height, nullptr, nullptr, GetModuleHandleW(nullptr), this))
     throw Exception(Form.PublishedTable().ClassName() + ": the window could not be made");
   CurrentDpi = std::max(1u, GetDpiForWindow(Window));
+  LaidOutDpi = CurrentDpi;
   SetWindowIcons(Window, CurrentDpi);
   FormPeers.push_back(this);
 }
@@ -563,12 +589,88 @@ void TWin32FormPeer::SetCaption(const std::string& Caption)
     SetWindowTextW(Window, WideText(Caption).c_str());
 }
 
+// Where the system would open the stored bounds: the place as stored, the
+// size at the window's DPI.
 void TWin32FormPeer::SetBounds(const TBounds& Stored)
 {
   Bounds = Stored;
   if (Window)
-    SetWindowPos(Window, nullptr, Bounds.Left, Bounds.Top, Scale(Bounds.Width), Scale(Bounds.Height),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    MoveWindowTo({Bounds.Left, Bounds.Top, MulDiv(Bounds.Width, static_cast<int>(CurrentDpi), 96),
+                  MulDiv(Bounds.Height, static_cast<int>(CurrentDpi), 96)});
+}
+
+void TWin32FormPeer::MoveWindowTo(const TBounds& Outer)
+{
+  Moving = true;
+  SetWindowPos(Window, nullptr, Outer.Left, Outer.Top, Outer.Width, Outer.Height, SWP_NOZORDER | SWP_NOACTIVATE);
+  Moving = false;
+  // As the system took it: it may hold a window to a size of its own.
+  RECT Took{};
+  GetWindowRect(Window, &Took);
+  PutAt = {Took.left, Took.top, Took.right - Took.left, Took.bottom - Took.top};
+}
+
+std::optional<TScreenFacts> TWin32FormPeer::Screen() const
+{
+  if (!Window || IsIconic(Window))
+    return std::nullopt;
+  // The monitor the stored bounds lie on (most of them), whatever the size
+  // they open at: where the window goes, not where it is now.
+  const RECT Stored{Bounds.Left, Bounds.Top, Bounds.Left + Bounds.Width, Bounds.Top + Bounds.Height};
+  MONITORINFO Monitor{};
+  Monitor.cbSize = sizeof Monitor;
+  if (!GetMonitorInfoW(MonitorFromRect(&Stored, MONITOR_DEFAULTTONEAREST), &Monitor))
+    return std::nullopt;
+  const RECT& Work = Monitor.rcWork;
+  const int Dpi = static_cast<int>(CurrentDpi);
+  TScreenFacts Facts{{Work.left, Work.top, Work.right - Work.left, Work.bottom - Work.top},
+                     CurrentDpi / 96.0,
+                     {Bounds.Left, Bounds.Top, MulDiv(Bounds.Width, Dpi, 96), MulDiv(Bounds.Height, Dpi, 96)}};
+  for (const unsigned Lowered : LoweringDpis)
+    if (Lowered < CurrentDpi)
+      Facts.LowerScales.push_back(Lowered / 96.0);
+  return Facts;
+}
+
+// The library's scale is a whole number of DPI; the layout is laid out at
+// it as at a monitor of that DPI, fonts included, so the entries stay over
+// the blanks as they do at the window's own.
+void TWin32FormPeer::Place(const TPlacement& Placement)
+{
+  if (!Window)
+    return;
+  const unsigned Dpi = static_cast<unsigned>(std::max(1L, std::lround(Placement.Scale * 96)));
+  if (Dpi != LaidOutDpi) {
+    LaidOutDpi = Dpi;
+    LayOutAgain();
+  }
+  MoveWindowTo(Placement.Outer);
+}
+
+// A change of the window's place or size that the peer did not make: the
+// user's (dragged, sized, moved from the system menu, snapped, maximised) or
+// another program's on the user's behalf. A minimised window keeps its
+// normal bounds, and restoring it gives them back.
+void TWin32FormPeer::WindowMoved()
+{
+  if (Moving || UserMoved || !IsWindowVisible(Window) || IsIconic(Window))
+    return;
+  RECT Now{};
+  GetWindowRect(Window, &Now);
+  if (IsZoomed(Window) || TBounds{Now.left, Now.top, Now.right - Now.left, Now.bottom - Now.top} != PutAt)
+    UserMoved = true;
+}
+
+// The monitors, a work area or the DPI changed: the library's to place the
+// window again (unless the user has placed it), once it is not minimised.
+void TWin32FormPeer::ScreenMayHaveChanged()
+{
+  if (IsIconic(Window)) {
+    PlaceWhenRestored = true;
+    return;
+  }
+  PlaceWhenRestored = false;
+  Owner.ScreenChanged();
 }
 
 void TWin32FormPeer::SetColor(TColor Color)
@@ -631,7 +733,7 @@ void TWin32FormPeer::CloseNow()
 
 bool TWin32FormPeer::Visible() const { return Window && IsWindowVisible(Window); }
 
-int TWin32FormPeer::Scale(int LayoutPixels) const { return MulDiv(LayoutPixels, static_cast<int>(CurrentDpi), 96); }
+int TWin32FormPeer::Scale(int LayoutPixels) const { return MulDiv(LayoutPixels, static_cast<int>(LaidOutDpi), 96); }
 
 HFONT TWin32FormPeer::FontHandle(const TFont& Font)
 {
@@ -734,14 +836,31 @@ bool TWin32FormPeer::PreTranslateMessage(tagMSG& Message)
   return false;
 }
 
+// The system's rectangle is the window's old one at the new DPI: the
+// layout goes with it, a lowered scale lowered alike, to one of the
+// lowering DPIs. Then the library places the window anew, unless the user
+// has (a drag to another monitor is the user's).
 void TWin32FormPeer::DpiChanged(unsigned Dpi, const void* SuggestedRect)
 {
+  const unsigned Was = CurrentDpi;
   CurrentDpi = std::max(1u, Dpi);
-  const auto* Suggested = static_cast<const RECT*>(SuggestedRect);
-  if (Suggested)
-    SetWindowPos(Window, nullptr, Suggested->left, Suggested->top, Suggested->right - Suggested->left,
-                 Suggested->bottom - Suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (LaidOutDpi == Was)
+    LaidOutDpi = CurrentDpi;
+  else
+    LaidOutDpi = LoweredDpi(static_cast<unsigned>(MulDiv(static_cast<int>(LaidOutDpi), static_cast<int>(CurrentDpi),
+                                                         static_cast<int>(Was))),
+                            CurrentDpi);
+  if (const auto* Suggested = static_cast<const RECT*>(SuggestedRect))
+    MoveWindowTo({Suggested->left, Suggested->top, Suggested->right - Suggested->left,
+                  Suggested->bottom - Suggested->top});
   SetWindowIcons(Window, CurrentDpi);
+  LayOutAgain();
+  ScreenMayHaveChanged();
+}
+
+// Every control's bounds and font again at the layout's DPI.
+void TWin32FormPeer::LayOutAgain()
+{
   // The controls take the new fonts before the old ones go.
   std::vector<std::pair<TFont, HFONT>> Old = std::move(Fonts);
   Fonts.clear();
@@ -835,10 +954,22 @@ long long TWin32FormPeer::HandleMessage(unsigned Message, unsigned long long WPa
   case WM_SETTINGCHANGE:
     if (LParam && std::wcscmp(reinterpret_cast<const wchar_t*>(LParam), L"intl") == 0)
       ReadRegionalDecimalSeparator();
+    if (WParam == SPI_SETWORKAREA)
+      ScreenMayHaveChanged();
+    break;
+  case WM_DISPLAYCHANGE:
+    ScreenMayHaveChanged();
     break;
   case WM_DPICHANGED:
     DpiChanged(HIWORD(WParam), reinterpret_cast<const void*>(LParam));
     return 0;
+  case WM_WINDOWPOSCHANGED:
+    WindowMoved();
+    break;
+  case WM_SIZE:
+    if (WParam == SIZE_RESTORED && PlaceWhenRestored)
+      ScreenMayHaveChanged();
+    break;
   case DM_GETDEFID:
     return 0;  // no default button: Enter presses nothing
   default:

@@ -22,13 +22,18 @@
 // a button's BN_CLICKED (from the mouse, Space, BM_CLICK, or a WM_COMMAND
 // another program sends) becomes TButton::Click; the static and edit colours
 // are the layout's; WM_SETTINGCHANGE "intl" reads the decimal separator
-// again; WM_DPICHANGED scales the layout anew. Lengths come in layout pixels
-// (96 per inch); each peer keeps them and its font as given, so that a change
-// of DPI scales them again from those values, not from rounded ones.
+// again; WM_DPICHANGED scales the layout anew, and it, WM_DISPLAYCHANGE and
+// WM_SETTINGCHANGE SPI_SETWORKAREA have the library place the window on its
+// screen again (forms/Placement.h). Lengths come in layout pixels (96 per
+// inch); each peer keeps them and its font as given, so that a change of
+// scale lays them out again from those values, not from rounded ones. The
+// scale is the form's layout DPI: the window's DPI, unless the library
+// lowered it for the window to fit its screen.
 
 #include "forms/Backend.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -188,7 +193,8 @@ public:
 };
 
 // A top-level window whose bounds are outer bounds (frame included), scaled
-// by its DPI / 96. Resizing the window moves no control.
+// by its DPI / 96, and placed by the library on the monitor its stored
+// bounds lie on. Resizing the window moves no control.
 class TWin32FormPeer final : public TFormPeer {
 public:
   explicit TWin32FormPeer(TForm& Form);
@@ -204,12 +210,25 @@ public:
   void CloseNow() override;
   bool Visible() const override;
 
+  // The monitor of the stored bounds: its work area, the window's DPI / 96,
+  // the stored bounds at that DPI. Nothing while the window is minimised
+  // (its place is the system's then; it is placed again when restored).
+  std::optional<TScreenFacts> Screen() const override;
+  // The layout at Placement.Scale * 96 DPI, the window at Placement.Outer.
+  void Place(const TPlacement& Placement) override;
+  // A move or resize of the window that is not the peer's own (the user's
+  // drag, the system menu's, a maximise, another program's), once shown.
+  bool MovedByUser() const override { return UserMoved; }
+
   HWND__* Handle() const noexcept { return Window; }
   TForm& Form() const noexcept { return Owner; }
 
-  // The form's DPI, a length of the layout at it, and the font of the layout
-  // at it (made once, freed with the form or at a change of DPI).
+  // The window's DPI; the DPI the layout is laid out at (the window's, or
+  // lower where the library chose so); a length of the layout at that, and
+  // the font of the layout at that (made once, freed with the form or at a
+  // change of scale).
   unsigned Dpi() const noexcept { return CurrentDpi; }
+  unsigned LayoutDpi() const noexcept { return LaidOutDpi; }
   int Scale(int LayoutPixels) const;
   HFONT__* FontHandle(const TFont& Font);
   TWin32Accessibility& Annotations() noexcept { return *Accessibility; }
@@ -237,6 +256,10 @@ private:
   TWin32ChildWindow* ChildOf(HWND__* Handle) const;
   bool MoveFocus(bool Backwards);
   void DpiChanged(unsigned Dpi, const void* SuggestedRect);
+  void LayOutAgain();
+  void MoveWindowTo(const TBounds& Outer);
+  void WindowMoved();
+  void ScreenMayHaveChanged();
   void WindowDestroyed() noexcept;
   void FreeFonts(std::vector<std::pair<TFont, HFONT__*>>& Fonts) noexcept;
 
@@ -251,6 +274,11 @@ private:
   std::unique_ptr<TWin32Accessibility> Accessibility;
   HWND__* LastFocus = nullptr;
   unsigned CurrentDpi = 96;
+  unsigned LaidOutDpi = 96;
+  TBounds PutAt;               // the outer bounds the peer last gave the window
+  bool Moving = false;         // inside the peer's own SetWindowPos
+  bool UserMoved = false;
+  bool PlaceWhenRestored = false;
   bool Going = false;  // freed by the program: its end ends no event loop
 };
 

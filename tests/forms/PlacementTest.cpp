@@ -70,6 +70,18 @@ TEST(Placement, ScreensOfSchools)
        {{328, 3, 1028, 1017}, Steps(131)}},
       {"1280x1024 at Qt's 3", {{0, 0, 1280, 1024}, 3, QtOpens(3)}, {{252, 7, 1028, 1017}, Steps(131)}},
       {"an exact fit at a whole step", {{0, 0, 600, 450}, 2, {0, 0, 800, 600}}, {{0, 0, 600, 450}, Steps(144)}},
+      // A peer that names the scales it lowers to: the highest that fits,
+      // placed by the rule at it; 1 where none of them fits.
+      {"1280x1024 at 144 DPI, 120 named", {{0, 0, 1280, 1024}, 1.5, WindowsOpens(144), {1.25}},
+       {{328, 92, 942, 932}, 1.25}},
+      {"1920x1080 at 192 DPI, 120 and 144 named", {{0, 0, 1920, 1080}, 2, WindowsOpens(192), {1.5, 1.25}},
+       {{328, 149, 941, 931}, 1.25}},
+      {"1366x768 at 144 DPI, 120 named", {{0, 0, 1366, 768}, 1.5, WindowsOpens(144), {1.25}},
+       {{328, 23, 753, 745}, 1}},
+      {"names above the toolkit's or below 1 pass over", {{0, 0, 1280, 1024}, 1.5, WindowsOpens(144), {2, 0.5}},
+       {{328, 206, 753, 745}, 1}},
+      {"fits at the toolkit's: its names unused", {{0, 0, 1920, 1200}, 1.5, WindowsOpens(144), {1}},
+       {{328, 82, 1130, 1118}, 1.5}},
       // Not even at one device pixel per layout pixel: at 1, at the top, cut.
       {"1366x768 at 120 DPI, a 50 px taskbar", {{0, 0, 1366, 718}, 1.25, WindowsOpens(120)},
        {{328, 0, 753, 718}, 1}},

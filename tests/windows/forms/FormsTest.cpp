@@ -16,6 +16,8 @@
 
 #include <windows.h>
 
+#include "tests/windows/Clipboard.h"
+
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -226,6 +228,74 @@ TEST_F(TWin32Forms, EntryHoldsMaxLengthCharacters)
   EXPECT_EQ(SendMessageW(Edit, EM_GETLIMITTEXT, 0, 0), TEdit::MaxLength);
   Made->Edit1->SetText(std::string(TEdit::MaxLength + 10, '7'));
   EXPECT_EQ(Made->Edit1->Text(), std::string(TEdit::MaxLength, '7'));
+}
+
+// The statement takes TMemo::MaxLength characters as the entry takes
+// TEdit::MaxLength, a line break counting as its two: a paste (from the
+// clipboard, or another program's EM_REPLACESEL) beyond what is left is cut
+// there, and a key typed at the cap is refused. What the memo then holds is
+// within the cap as TMemo counts it.
+TEST_F(TWin32Forms, PasteBeyondTheCapIsCut)
+{
+  const auto Made = Loaded();
+  const int Max = TMemo::MaxLength;
+  ASSERT_EQ(TEdit::MaxLength, Max);
+  // Short lines for the statement: Wine's multi-line EDIT wraps a long
+  // paragraph in time that grows with its square (seconds for 32,767
+  // characters of words in this memo, minutes for as many digits), and the
+  // wrapping is no part of the cap.
+  const auto Repeated = [](const std::wstring& Piece, std::size_t Length) {
+    std::wstring Text;
+    while (Text.size() < Length)
+      Text += Piece;
+    return Text;
+  };
+  const std::wstring Words = Repeated(L"Условие: в городе имеются два склада хлеба и две школы.\r\n", 40000);
+  const std::wstring Lines = Repeated(L"строка 12\r\n", 40000);
+  struct TCase {
+    const char* Name;
+    TControl* Target;
+    std::wstring Before;  // all selected, or the caret at the end (AtEnd)
+    bool AtEnd;
+    std::wstring Pasted;
+    bool Clipboard;  // else EM_REPLACESEL
+    std::size_t Held;
+  };
+  const TCase Cases[] = {
+      {"40000 digits pasted into the empty entry", Made->Edit1, L"", false, std::wstring(40000, L'7'), true, 32767},
+      {"40000 digits sent over the entry's text", Made->Edit1, L"12", false, std::wstring(40000, L'7'), false, 32767},
+      {"into the room left at the entry's end", Made->Edit1, std::wstring(32760, L'x'), true, L"2345678901", true,
+       32767},
+      {"words pasted over the statement", Made->Memo1, L"Условие", false, Words, true, 32767},
+      {"lines pasted over the statement", Made->Memo1, L"", false, Lines, true, 32767},
+      {"lines sent over the statement", Made->Memo1, L"", false, Lines, false, 32767},
+      {"a line break into the room left at the statement's end", Made->Memo1, Words.substr(0, 32765),
+       true, L"\r\nab", true, 32767},
+      {"a short paste into the statement", Made->Memo1, L"a", true, L"bc\r\nd", true, 6},
+  };
+  EXPECT_EQ(SendMessageW(Win32Window(*Made->Memo1), EM_GETLIMITTEXT, 0, 0), Max);
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const HWND Control = Win32Window(*Case.Target);
+    SetWindowTextW(Control, Case.Before.c_str());
+    const int Length = GetWindowTextLengthW(Control);
+    SendMessageW(Control, EM_SETSEL, Case.AtEnd ? Length : 0, Length);
+    if (Case.Clipboard) {
+      ASSERT_TRUE(SetClipboardText(Case.Pasted)) << "the clipboard cannot be set";
+      SendMessageW(Control, WM_PASTE, 0, 0);
+    } else {
+      SendMessageW(Control, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(Case.Pasted.c_str()));
+    }
+    EXPECT_EQ(static_cast<std::size_t>(GetWindowTextLengthW(Control)), Case.Held);
+    if (Case.Target == Made->Memo1) {
+      const std::vector<std::string> Held = Made->Memo1->Lines();
+      EXPECT_EQ(LinesWithin(Held, Max), Held) << "the memo holds more than TMemo counts within the cap";
+    }
+    // A key at the cap is refused; below it, typed.
+    SendMessageW(Control, EM_SETSEL, GetWindowTextLengthW(Control), GetWindowTextLengthW(Control));
+    SendMessageW(Control, WM_CHAR, L'5', 1);
+    EXPECT_EQ(static_cast<std::size_t>(GetWindowTextLengthW(Control)), std::min<std::size_t>(Case.Held + 1, 32767));
+  }
 }
 
 // What the backend asks the system to tell a screen reader: a control's own

@@ -231,6 +231,12 @@ TProgramWindow TProgramWindow::Start(const std::wstring& Program, std::chrono::m
   std::wstring CommandLine = L"\"" + Program + L"\"";
   STARTUPINFOW Startup{};
   Startup.cb = sizeof Startup;
+  // On the desktop this thread is on (TWineDesktop), where it finds the window.
+  wchar_t Desktop[128] = {};
+  GetUserObjectInformationW(GetThreadDesktop(GetCurrentThreadId()), UOI_NAME, Desktop, sizeof Desktop, nullptr);
+  std::wstring OnDesktop = L"WinSta0\\" + std::wstring(Desktop);
+  if (Desktop[0] && std::wstring(Desktop) != L"Default")
+    Startup.lpDesktop = OnDesktop.data();
   PROCESS_INFORMATION Info{};
   if (!CreateProcessW(Program.c_str(), CommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &Startup, &Info))
     throw TDriveError("could not start " + Utf8(Program) + " (error " + std::to_string(GetLastError()) + ")");
@@ -567,6 +573,31 @@ void TProgramWindow::ClickAt(HWND Window) const
   SendInput(3, Inputs, sizeof(INPUT));
 }
 
+void TProgramWindow::Drag(POINT From, POINT To) const
+{
+  if (GetForegroundWindow() != FormWindow && IsWindowEnabled(FormWindow))
+    BringToFront();
+  const int Width = GetSystemMetrics(SM_CXSCREEN), Height = GetSystemMetrics(SM_CYSCREEN);
+  const auto At = [&](int X, int Y, DWORD Flags) {
+    INPUT Input{};
+    Input.type = INPUT_MOUSE;
+    Input.mi.dx = (X * 65535 + Width / 2) / (Width - 1);
+    Input.mi.dy = (Y * 65535 + Height / 2) / (Height - 1);
+    Input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | Flags;
+    SendInput(1, &Input, sizeof(INPUT));
+  };
+  At(From.x, From.y, 0);
+  At(From.x, From.y, MOUSEEVENTF_LEFTDOWN);
+  // In steps, as a hand moves, each given time to arrive.
+  constexpr int Steps = 10;
+  for (int Step = 1; Step <= Steps; ++Step) {
+    Sleep(20);
+    At(From.x + (To.x - From.x) * Step / Steps, From.y + (To.y - From.y) * Step / Steps, 0);
+  }
+  Sleep(20);
+  At(To.x, To.y, MOUSEEVENTF_LEFTUP);
+}
+
 void TProgramWindow::Key(WORD VirtualKey) const
 {
   // Keys go to the window in front; another program's window may have come
@@ -581,6 +612,21 @@ void TProgramWindow::Key(WORD VirtualKey) const
   }
   Inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
   SendInput(2, Inputs, sizeof(INPUT));
+}
+
+void TProgramWindow::Chord(WORD Modifier, WORD VirtualKey) const
+{
+  if (GetForegroundWindow() != FormWindow)
+    BringToFront();
+  INPUT Inputs[4] = {};
+  const WORD Keys[4] = {Modifier, VirtualKey, VirtualKey, Modifier};
+  for (int I = 0; I < 4; ++I) {
+    Inputs[I].type = INPUT_KEYBOARD;
+    Inputs[I].ki.wVk = Keys[I];
+    Inputs[I].ki.wScan = static_cast<WORD>(MapVirtualKeyW(Keys[I], MAPVK_VK_TO_VSC));
+    Inputs[I].ki.dwFlags = I >= 2 ? KEYEVENTF_KEYUP : 0;
+  }
+  SendInput(4, Inputs, sizeof(INPUT));
 }
 
 HWND TProgramWindow::Focus() const
@@ -646,6 +692,97 @@ void SetUserDecimalSeparator(const std::wstring& Separator)
                       5000, &Result);
 }
 
+TDesktopSize::TDesktopSize(int Width, int Height)
+{
+  // A window of this process keeps Wine's desktop, and the size given it,
+  // while no program of the test's has a window.
+  Keeper = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  Was = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  Set(Width, Height);
+}
+
+TDesktopSize::~TDesktopSize()
+{
+  try {
+    Set(static_cast<int>(Was.cx), static_cast<int>(Was.cy));
+  } catch (const TDriveError&) {
+  }
+  if (Keeper)
+    DestroyWindow(Keeper);
+}
+
+void TDesktopSize::Set(int Width, int Height)
+{
+  DEVMODEW Mode{};
+  Mode.dmSize = sizeof Mode;
+  Mode.dmPelsWidth = static_cast<DWORD>(Width);
+  Mode.dmPelsHeight = static_cast<DWORD>(Height);
+  Mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+  const LONG Result = ChangeDisplaySettingsExW(nullptr, &Mode, nullptr, 0, nullptr);
+  if (Result != DISP_CHANGE_SUCCESSFUL)
+    throw TDriveError("the desktop cannot be made " + std::to_string(Width) + "x" + std::to_string(Height) +
+                      " (ChangeDisplaySettingsEx: " + std::to_string(Result) + ")");
+  if (!WaitUntil(std::chrono::seconds(10), [&] {
+        return GetSystemMetrics(SM_CXSCREEN) == Width && GetSystemMetrics(SM_CYSCREEN) == Height;
+      }))
+    throw TDriveError("the desktop did not become " + std::to_string(Width) + "x" + std::to_string(Height));
+}
+
+TWineDesktop::TWineDesktop(const std::wstring& Name, int Width, int Height) : DesktopName(Name)
+{
+  // Its size where Wine's explorer reads it when it makes the desktop.
+  HKEY Key = nullptr;
+  const std::wstring Size = std::to_wstring(Width) + L"x" + std::to_wstring(Height);
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Explorer\\Desktops", 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                      &Key, nullptr) != ERROR_SUCCESS ||
+      RegSetValueExW(Key, Name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(Size.c_str()),
+                     static_cast<DWORD>((Size.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS) {
+    if (Key)
+      RegCloseKey(Key);
+    throw TDriveError("cannot store the size of the desktop " + Utf8(Name));
+  }
+  RegCloseKey(Key);
+  Was = GetThreadDesktop(GetCurrentThreadId());
+  Desktop = CreateDesktopW(Name.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+  if (!Desktop)
+    throw TDriveError("cannot make the desktop " + Utf8(Name) + " (error " + std::to_string(GetLastError()) + ")");
+  // A thread that owns a window cannot change its desktop.
+  if (!SetThreadDesktop(Desktop)) {
+    CloseDesktop(Desktop);
+    throw TDriveError("cannot go to the desktop " + Utf8(Name) + " (error " + std::to_string(GetLastError()) + ")");
+  }
+  GetDesktopWindow();  // the desktop's window, and its size, made now
+  if (GetSystemMetrics(SM_CXSCREEN) != Width || GetSystemMetrics(SM_CYSCREEN) != Height) {
+    Release();
+    throw TDriveError("the desktop " + Utf8(Name) + " is not " + Utf8(Size));
+  }
+}
+
+TWineDesktop::~TWineDesktop() { Release(); }
+
+void TWineDesktop::Release() noexcept
+{
+  if (!Desktop)
+    return;
+  SetThreadDesktop(Was);
+  CloseDesktop(Desktop);
+  Desktop = nullptr;
+  // Gone once Wine's explorer for it has ended, and with it the desktop's
+  // window on the X display, which would lie over the session's desktop in
+  // the next screenshot.
+  WaitUntil(std::chrono::seconds(30), [&] {
+    const HDESK Still = OpenDesktopW(DesktopName.c_str(), 0, FALSE, DESKTOP_READOBJECTS);
+    if (Still)
+      CloseDesktop(Still);
+    return !Still;
+  });
+  HKEY Key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Explorer\\Desktops", 0, KEY_SET_VALUE, &Key) == ERROR_SUCCESS) {
+    RegDeleteValueW(Key, DesktopName.c_str());
+    RegCloseKey(Key);
+  }
+}
+
 bool SaveScreen(const std::string& UnixPath)
 {
   // Wine starts a Unix program as it starts a Windows one, but knows no exit
@@ -655,7 +792,12 @@ bool SaveScreen(const std::string& UnixPath)
     return false;
   const std::wstring File = WindowsPath(UnixPath);
   DeleteFileW(File.c_str());
-  std::wstring CommandLine = L"/usr/bin/import -display " + Wide(Display) + L" -window root \"" + Wide(UnixPath) + L"\"";
+  // The X display is larger than any desktop a test makes: the picture is
+  // the desktop this thread is on (Wine puts it at the display's corner).
+  const std::wstring Size =
+      std::to_wstring(GetSystemMetrics(SM_CXSCREEN)) + L"x" + std::to_wstring(GetSystemMetrics(SM_CYSCREEN));
+  std::wstring CommandLine = L"/usr/bin/import -display " + Wide(Display) + L" -window root -crop " + Size +
+                             L"+0+0 +repage \"" + Wide(UnixPath) + L"\"";
   STARTUPINFOW Startup{};
   Startup.cb = sizeof Startup;
   PROCESS_INFORMATION Info{};

@@ -143,7 +143,11 @@ public:
 
   // Keyboard and mouse input as a user gives it, to the window in front.
   void ClickAt(HWND Window) const;  // the middle of Window
+  // The left button pressed at From, moved to To, let go (screen pixels).
+  void Drag(POINT From, POINT To) const;
   void Key(WORD VirtualKey) const;  // brings the form to the front first
+  // VirtualKey pressed while Modifier is held down (Ctrl+V: VK_CONTROL, 'V').
+  void Chord(WORD Modifier, WORD VirtualKey) const;
   HWND Focus() const;               // the control with the keyboard focus
   void BringToFront() const;
 
@@ -169,8 +173,48 @@ private:
 std::wstring UserDecimalSeparator();
 void SetUserDecimalSeparator(const std::wstring& Separator);
 
-// Saves the screen, as X shows it, as a PNG at UnixPath (under Wine, by
-// ImageMagick's import on the session's display). False when it could not.
+// Wine's desktop (the screen of every program of the session) made Width x
+// Height, the session's display mode changed as the Display settings change
+// it, for as long as the object lives; then back as it was. Throws
+// TDriveError when the system refuses the size (Wine's desktop offers the
+// sizes that fit its X display).
+class TDesktopSize {
+public:
+  TDesktopSize(int Width, int Height);
+  ~TDesktopSize();
+  TDesktopSize(const TDesktopSize&) = delete;
+  TDesktopSize& operator=(const TDesktopSize&) = delete;
+
+private:
+  void Set(int Width, int Height);
+  HWND Keeper = nullptr;
+  SIZE Was{};
+};
+
+// A desktop of Wine's own of Width x Height (a window of its own on the
+// session's display, named Name - Wine desktop), made this thread's desktop
+// for as long as the object lives: a program TProgramWindow::Start()s
+// meanwhile opens its window there, and this thread finds it. Its size is
+// given where wine-session gives the session's desktop its size, in the
+// registry. Throws TDriveError when it cannot be made (the thread owns a
+// window, or Wine makes it of another size).
+class TWineDesktop {
+public:
+  TWineDesktop(const std::wstring& Name, int Width, int Height);
+  ~TWineDesktop();
+  TWineDesktop(const TWineDesktop&) = delete;
+  TWineDesktop& operator=(const TWineDesktop&) = delete;
+
+private:
+  void Release() noexcept;
+  std::wstring DesktopName;
+  HDESK Was = nullptr;
+  HDESK Desktop = nullptr;
+};
+
+// Saves the screen of this thread's desktop, as X shows it, as a PNG at
+// UnixPath (under Wine, by ImageMagick's import on the session's display).
+// False when it could not.
 bool SaveScreen(const std::string& UnixPath);
 
 // Sleeps in short steps until Done() or Bound has passed; true when Done().

@@ -7,11 +7,14 @@
 // what a screen reader hears (tests/support/accessible-names.txt) and the
 // stored layout itself (ui/Unit1.ui, read by this test's own reader of the
 // file: every control where it puts it, the quantity entries over the
-// statement's runs of spaces at 96, 120 and 144 DPI). Besides: the window's
-// class, caption, styles and icon; a close mid-solve; the separator change;
-// the x87 set-up from Windows's default precision; Enter and Escape. The
-// program is started a few times only: once for most checks (Form1Test), once
-// for each higher DPI, twice to time a close (idle, and mid-solve).
+// statement's runs of spaces at the DPI the window is laid out at). Besides:
+// the window's class, caption, styles and icon; where it opens at 96, 120 and
+// 144 DPI on desktops of 1280x1024, 1366x768 and 1920x1080, whole on the
+// screen, and where it goes when the desktop changes under it; a close
+// mid-solve; the separator change; the x87 set-up from Windows's default
+// precision; Enter and Escape. The program is started a few times only: once
+// for most checks (Form1Test), once for each DPI and desktop, once for the
+// desktop's changes, twice to time a close (idle, and mid-solve).
 //
 // The environment names the files (Unix paths, as CMake gives them):
 //   BREAD_PROGRAM          bread-transport.exe
@@ -23,10 +26,13 @@
 #include "numbers/Conversions.h"
 #include "tests/support/WindowBehaviour.h"
 #include "tests/support/StoredLayout.h"
+#include "tests/windows/Clipboard.h"
 #include "tests/windows/window/WindowDriver.h"
 
-#include <oleacc.h>
 #include <windows.h>
+
+#include <oleacc.h>
+#include <psapi.h>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +43,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 using namespace std::chrono_literals;
@@ -1115,24 +1122,242 @@ TEST_F(Form1Test, AccessibleNamesThroughOleacc)
   }
 }
 
-// The window at a higher density: started with Wine's LogPixels set, its
-// pixel layout scaled, the entries still over the blanks.
-class Form1AtDpiTest : public ::testing::TestWithParam<int> {};
+// Where the window opens, and the DPI its layout is laid out at, on a
+// desktop of Width x Height at Dpi: at its stored place where it fits there;
+// else moved up (and left) into the screen; else laid out at the highest
+// DPI the carried face is made for (96, 120, 144) at which it fits, and
+// placed so; else at one device pixel per layout pixel, at the top. Wine's
+// desktops have no taskbar: the work area is the whole screen. Each case is
+// a Wine desktop of its own.
+struct TStartCase {
+  int Dpi;
+  int Width;
+  int Height;
+  RECT Outer;  // left, top, width, height
+  int LayoutDpi;
+  const char* Shot;  // the screen after a solve, in BREAD_SHOTS; or none
+};
 
-TEST_P(Form1AtDpiTest, LayoutScalesWithTheDensity)
+const TStartCase StartCases[] = {
+    {120, 1280, 1024, {328, 93, 941, 931}, 120, "win32-start-120dpi-1280x1024.png"},
+    {144, 1280, 1024, {328, 92, 942, 932}, 120, "win32-start-144dpi-1280x1024.png"},
+    {96, 1366, 768, {328, 23, 753, 745}, 96, "win32-start-96dpi-1366x768.png"},
+    {120, 1366, 768, {328, 23, 753, 745}, 96, nullptr},
+    {144, 1366, 768, {328, 23, 753, 745}, 96, "win32-start-144dpi-1366x768.png"},
+    {96, 1920, 1080, {328, 206, 753, 745}, 96, nullptr},
+    {144, 1920, 1080, {328, 148, 942, 932}, 120, "win32-start-144dpi-1920x1080.png"},
+};
+
+class Form1StartTest : public ::testing::TestWithParam<TStartCase> {};
+
+// The window whole on the screen: its bounds as the rule puts them, its
+// client area inside the work area, every control where the layout puts it
+// at the layout's DPI and the entries over the blanks; after a solve, the
+// answer's line inside the window and on the screen.
+TEST_P(Form1StartTest, WholeOnTheScreen)
 {
-  const std::unique_ptr<TProgramWindow> Program = StartProgram(static_cast<DWORD>(GetParam()));
+  const TStartCase& Case = GetParam();
+  // On a Wine desktop of that size, one for each case, the session's size
+  // too: after another desktop has been, this process's idea of the
+  // session's screen is that desktop's for a while, and a desktop made again
+  // under the name of one just closed may still be Wine's old one going.
+  const TWineDesktop Desktop(L"Screen" + std::to_wstring(Case.Width) + L"x" + std::to_wstring(Case.Height) + L"at" +
+                                 std::to_wstring(Case.Dpi),
+                             Case.Width, Case.Height);
+  const std::unique_ptr<TProgramWindow> Program = StartProgram(static_cast<DWORD>(Case.Dpi));
   const RECT Outer = Program->WindowBounds();
-  std::cout << "[window " << GetParam() << " dpi] outer bounds " << Outer.left << "," << Outer.top << " "
-            << Outer.right - Outer.left << "x" << Outer.bottom - Outer.top << "\n";
-  CheckLayout(*Program, GetParam());
+  std::cout << "[start " << Case.Dpi << " dpi, " << Case.Width << "x" << Case.Height << "] outer bounds "
+            << Outer.left << "," << Outer.top << " " << Outer.right - Outer.left << "x" << Outer.bottom - Outer.top
+            << "\n";
+  EXPECT_EQ(Outer.left, Case.Outer.left);
+  EXPECT_EQ(Outer.top, Case.Outer.top);
+  EXPECT_EQ(Outer.right - Outer.left, Case.Outer.right);
+  EXPECT_EQ(Outer.bottom - Outer.top, Case.Outer.bottom);
+
+  MONITORINFO Monitor{};
+  Monitor.cbSize = sizeof Monitor;
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(Program->Form(), MONITOR_DEFAULTTONEAREST), &Monitor));
+  const RECT Work = Monitor.rcWork;
+  RECT Client{};
+  GetClientRect(Program->Form(), &Client);
+  MapWindowPoints(Program->Form(), nullptr, reinterpret_cast<POINT*>(&Client), 2);
+  const auto Inside = [](const RECT& Inner, const RECT& Outer) {
+    return Inner.left >= Outer.left && Inner.top >= Outer.top && Inner.right <= Outer.right &&
+           Inner.bottom <= Outer.bottom;
+  };
+  EXPECT_TRUE(Inside(Client, Work)) << "the client area " << RectText(Client) << " is not inside the work area "
+                                    << RectText(Work);
+  CheckLayout(*Program, Case.LayoutDpi);
+
+  Program->EnterTask(ExampleTask());
+  const std::optional<TBoxSeen> Box = Program->Solve(StepBound);
+  EXPECT_FALSE(Box) << Box->Text;
+  EXPECT_EQ(Program->Answer(), ExampleAnswer()) << Show(Program->Answer());
+  for (const char* Name : {"Label5", "Label6"}) {
+    SCOPED_TRACE(Name);
+    RECT Label{};
+    GetWindowRect(Program->Control(Name), &Label);
+    EXPECT_TRUE(Inside(Label, Client)) << RectText(Label) << " not inside the client area " << RectText(Client);
+    EXPECT_TRUE(Inside(Label, Work)) << RectText(Label) << " not on the screen " << RectText(Work);
+  }
+  if (Case.Shot) {
+    const std::string Shot = Setting("BREAD_SHOTS") + "/" + Case.Shot;
+    EXPECT_TRUE(SaveScreen(Shot)) << "no screenshot " << Shot;
+  }
   DWORD Status = 1;
   Program->Close(StepBound, Status);
   EXPECT_EQ(Status, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Wine, Form1AtDpiTest, ::testing::Values(120, 144),
-                         [](const ::testing::TestParamInfo<int>& Info) { return std::to_string(Info.param) + "Dpi"; });
+INSTANTIATE_TEST_SUITE_P(Wine, Form1StartTest, ::testing::ValuesIn(StartCases),
+                         [](const ::testing::TestParamInfo<TStartCase>& Info) {
+                           return std::to_string(Info.param.Dpi) + "Dpi_" + std::to_string(Info.param.Width) + "x" +
+                                  std::to_string(Info.param.Height);
+                         });
+
+// A running window placed again when the screen changes under it (the
+// session's desktop made smaller and larger again, as the Display settings
+// do: WM_DISPLAYCHANGE), until the user moves it: from then on it stays
+// where the user put it.
+TEST(Form1ScreenChangeTest, PlacedAgainUntilTheUserMovesIt)
+{
+  const std::unique_ptr<TProgramWindow> Program = StartProgram(96);
+  const auto At = [&] {
+    const RECT Outer = Program->WindowBounds();
+    return std::to_string(Outer.left) + "," + std::to_string(Outer.top) + " " + std::to_string(Outer.right - Outer.left) +
+           "x" + std::to_string(Outer.bottom - Outer.top);
+  };
+  ASSERT_EQ(At(), "328,206 753x745");
+  {
+    const TDesktopSize Smaller(1024, 768);
+    EXPECT_TRUE(WaitUntil(StepBound, [&] { return At() == "271,23 753x745"; })) << "at " << At() << " on 1024x768";
+  }
+  EXPECT_TRUE(WaitUntil(StepBound, [&] { return At() == "328,206 753x745"; })) << "at " << At() << " on 1280x1024";
+
+  // Moved as a user moves it with the mouse: its caption dragged 40 pixels
+  // left. Where exactly Wine's move loop leaves it is Wine's; that it stays
+  // there is the program's.
+  const RECT Before = Program->WindowBounds();
+  const POINT Caption{Before.left + 200, Before.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+  Program->Drag(Caption, {Caption.x - 40, Caption.y});
+  ASSERT_TRUE(WaitUntil(StepBound, [&] { return At() != "328,206 753x745"; })) << "the drag left it at " << At();
+  Program->Settle(StepBound);
+  const std::string Moved = At();
+  {
+    const TDesktopSize Smaller(1024, 768);
+    Program->Settle(StepBound);
+    EXPECT_EQ(At(), Moved) << "a window the user moved was placed again";
+  }
+  Program->Settle(StepBound);
+  EXPECT_EQ(At(), Moved);
+  std::cout << "[screen change] the user's drag left the window at " << Moved << "\n";
+  DWORD Status = 1;
+  Program->Close(StepBound, Status);
+  EXPECT_EQ(Status, 0u);
+}
+
+// What the program's process has used: its peak memory (the most it had
+// committed, and resident), and its CPU time so far.
+struct TProcessUse {
+  std::size_t PeakCommitted = 0;
+  std::size_t PeakResident = 0;
+  double CpuSeconds = 0;
+};
+
+TProcessUse UseOf(HANDLE Process)
+{
+  TProcessUse Use;
+  PROCESS_MEMORY_COUNTERS Memory{};
+  Memory.cb = sizeof Memory;
+  if (GetProcessMemoryInfo(Process, &Memory, sizeof Memory)) {
+    Use.PeakCommitted = Memory.PeakPagefileUsage;
+    Use.PeakResident = Memory.PeakWorkingSetSize;
+  }
+  FILETIME Created{}, Ended{}, Kernel{}, User{};
+  if (GetProcessTimes(Process, &Created, &Ended, &Kernel, &User)) {
+    const auto Seconds = [](const FILETIME& Time) {
+      return static_cast<double>((static_cast<ULONGLONG>(Time.dwHighDateTime) << 32) | Time.dwLowDateTime) / 1e7;
+    };
+    Use.CpuSeconds = Seconds(Kernel) + Seconds(User);
+  }
+  return Use;
+}
+
+// Ten megabytes on the clipboard, pasted by Ctrl+V into an entry and into
+// the statement of a program started for it: each keeps 32,767 characters,
+// the cap, and «Решить» then shows its box (the entry's text is no number;
+// with the statement, an entry holds a letter). The figures are told, not
+// judged: the paste's time, the process's peak memory, its CPU while idle
+// after, the time from the press to the box.
+TEST(Form1PasteTest, TenMegabytesCutToTheCap)
+{
+  struct TCase {
+    const char* Target;
+    std::wstring Pasted;
+  };
+  std::wstring Statement;
+  Statement.reserve(5u << 20);
+  while (Statement.size() < (5u << 20))
+    Statement += L"вывозят             кг хлеба, а со второго -         кг \r\n";
+  // 10 MB as UTF-16, which is what the clipboard holds.
+  const TCase Cases[] = {{"Edit3", std::wstring(5u << 20, L'7')}, {"Memo1", Statement}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Target);
+    const std::unique_ptr<TProgramWindow> Program = StartProgram(96);
+    TTask Typed = ExampleTask();
+    if (std::string(Case.Target) == "Memo1")
+      Typed[0] = "x";  // Edit3: the box after the solve
+    Program->EnterTask(Typed);
+    const HWND Target = Program->Control(Case.Target);
+    ASSERT_TRUE(SetClipboardText(Case.Pasted)) << "the clipboard cannot be set";
+    Program->ClickAt(Target);
+    ASSERT_TRUE(WaitUntil(StepBound, [&] { return Program->Focus() == Target; })) << "the click did not focus it";
+    Program->Chord(VK_CONTROL, 'A');
+    const auto Pressed = std::chrono::steady_clock::now();
+    Program->Chord(VK_CONTROL, 'V');
+    const auto Length = [&] {
+      DWORD_PTR Result = 0;
+      SendMessageTimeoutW(Target, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 60000, &Result);
+      return static_cast<std::size_t>(Result);
+    };
+    EXPECT_TRUE(WaitUntil(std::chrono::seconds(60), [&] { return Length() >= 32767u; })) << "the paste did not come";
+    Program->Settle(std::chrono::seconds(60));
+    const auto Pasted = std::chrono::steady_clock::now();
+    EXPECT_EQ(Length(), 32767u);
+
+    // Idle, the focus in the target, after its first paint.
+    Program->Settle(StepBound);
+    const TProcessUse Before = UseOf(Program->Process());
+    const auto IdleFrom = std::chrono::steady_clock::now();
+    Sleep(2000);  // a span to measure over: nothing is waited for
+    const TProcessUse After = UseOf(Program->Process());
+    const double IdleSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - IdleFrom).count();
+
+    const auto Press = std::chrono::steady_clock::now();
+    Program->Press(TPress::BmClick);
+    const TBoxSeen Box = Program->WaitForBox(std::chrono::seconds(60));
+    const auto BoxUp = std::chrono::steady_clock::now();
+    const TProcessUse Peak = UseOf(Program->Process());
+    std::cout << "[paste 10 MB into " << Case.Target << "] kept " << Length() << ", paste "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(Pasted - Pressed).count()
+              << " ms, idle CPU " << static_cast<int>(std::lround((After.CpuSeconds - Before.CpuSeconds) * 100 / IdleSeconds))
+              << " %, «Решить» to the box "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(BoxUp - Press).count() << " ms, peak memory "
+              << Peak.PeakCommitted / (1 << 20) << " MB committed, " << Peak.PeakResident / (1 << 20)
+              << " MB resident; the box: " << Box.Text.substr(0, 60) << "\n";
+    if (std::string(Case.Target) == "Edit3") {
+      const std::string Tail = "777' is not a valid integer value.";
+      ASSERT_GE(Box.Text.size(), Tail.size());
+      EXPECT_EQ(Box.Text.substr(Box.Text.size() - Tail.size()), Tail);
+      EXPECT_LT(Wide(Box.Text).size(), 300u);
+    }
+    Program->Dismiss(Box, StepBound);
+    DWORD Status = 1;
+    Program->Close(StepBound, Status);
+    EXPECT_EQ(Status, 0u);
+  }
+}
 
 // Closing the window mid-solve ends the program within half a second: the
 // search stops and the event loop ends at once. Under Wine a process's end
