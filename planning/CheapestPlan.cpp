@@ -258,8 +258,8 @@ TScan ScanPart(const TTransportTask& Task, TAmount11Range Range, const TCancelle
   try {
     // Inlined by force: where exceptions are lowered to JavaScript (the
     // WebAssembly build), a call left inside this try block goes out to
-    // JavaScript and back: here once a plan, which tripled the time a plan
-    // took there.
+    // JavaScript and back: here once a plan, which made a split scan's plan
+    // take two to three times as long there.
     SearchPlanRange(Task, Range, [&](const TTransportPlan& Plan) __attribute__((always_inline)) {
       if ((Plan.Amount11 & StopPollMask) == 0) [[unlikely]] {
         if (LongWorkStopRequested())

@@ -2,9 +2,9 @@
 // TScanPool: helper threads kept from one split scan to the next, so that a
 // scan that lasts a few milliseconds does not spend them starting and
 // joining threads. Natively a thread costs tens of microseconds; in the
-// browser a pthread is a Web Worker lent out and taken back through the
-// page's program thread, and a scan of a million plans on every core spent
-// longer joining its helpers than scanning.
+// browser a pthread is a Web Worker handed out from a pool and given back
+// when it ends, and a scan of a million plans on 15 threads spent some 15 ms
+// joining its helpers after 3 ms of scanning.
 //
 // What callers rely on:
 //  - Run(Helpers, Work) calls Work on the calling thread and, at the same
