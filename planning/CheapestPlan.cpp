@@ -1,11 +1,11 @@
 #include "planning/CheapestPlan.h"
 
 #include "planning/PlanSearch.h"
+#include "planning/ScanPool.h"
 #include "text/Errors.h"
 #include "numbers/BitCast.h"
 #include "numbers/ExtendedCore.h"
 #include "numbers/FloatingPoint.h"
-#include "runtime/JoiningThread.h"
 #include "runtime/LongWork.h"
 
 #include <algorithm>
@@ -15,8 +15,6 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 // Why the plans left out cannot change the answer.
@@ -315,7 +313,11 @@ TScan ScanPart(const TTransportTask& Task, TAmount11Range Range, const TCancelle
   std::int64_t Polled = Range.First;  // no error comes before this plan
   TScan Scan;
   try {
-    SearchPlanRange(Task, Range, [&](const TTransportPlan& Plan) {
+    // Inlined by force: where exceptions are lowered to JavaScript (the
+    // WebAssembly build), a call left inside this try block goes out to
+    // JavaScript and back: here once a plan, which made a split scan's plan
+    // take two to three times as long there.
+    SearchPlanRange(Task, Range, [&](const TTransportPlan& Plan) __attribute__((always_inline)) {
       if ((Plan.Amount11 & StopPollMask) == 0) [[unlikely]] {
         if (LongWorkStopRequested())
           throw EAbort();
@@ -427,22 +429,13 @@ std::vector<TScan> ScanPieces(const TTransportTask& Task, const std::vector<TAmo
     }
   };
   {
+    // The pool's helpers set up the floating point as they start (a new
+    // thread does not inherit the x87 set-up: a Windows thread starts at
+    // 53-bit precision), and the totals depend on it. Fewer helpers than
+    // asked for (none could be started) share the parts among fewer threads.
     const unsigned Threads = static_cast<unsigned>(std::min<std::int64_t>(Cores, Parts));
-    std::vector<TJoiningThread> Helpers;
-    for (unsigned I = 1; I < Threads; ++I) {
-      try {
-        // A new thread does not inherit the x87 set-up (a Windows thread
-        // starts at 53-bit precision), and the totals depend on it.
-        Helpers.emplace_back([&ScanParts] {
-          SetUpFloatingPoint();
-          ScanParts();
-        });
-      } catch (const std::system_error&) {
-        break;  // fewer threads share the parts
-      }
-    }
-    Work.Threads = std::max(Work.Threads, static_cast<unsigned>(Helpers.size()) + 1);
-    ScanParts();
+    const unsigned Helpers = SplitScanPool().Run(Threads - 1, ScanParts);
+    Work.Threads = std::max(Work.Threads, Helpers + 1);
   }
   if (Stopped)
     throw EAbort();

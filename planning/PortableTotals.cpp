@@ -295,7 +295,7 @@ TPortableTotals::TPortableTotals(const TTransportTask& Task)
 }
 
 int TPortableTotals::Fill(double* Totals, std::int64_t Amount11, std::int64_t Amount12, std::int64_t Amount21,
-                          std::int64_t Amount22, int Count) const
+                          std::int64_t Amount22, int Count) const noexcept
 {
   if (!AnyNonZero) {
     std::fill(Totals, Totals + Count, ZeroTotal);
@@ -390,7 +390,7 @@ TPortableTotals::TFixedPoint TPortableTotals::FillFixedPoint(double* Totals, con
 }
 
 void TPortableTotals::FillFromScratch(double* Totals, std::int64_t Amount11, std::int64_t Amount12,
-                                      std::int64_t Amount21, std::int64_t Amount22, int Count) const
+                                      std::int64_t Amount21, std::int64_t Amount22, int Count) const noexcept
 {
   // Amount x Cost rounded once; a zero takes the cost's sign. Every product
   // and sum lies far inside the format's normal range (a nonzero one is a

@@ -29,12 +29,14 @@ public:
   // amount of those plans must lie in 0..2^31-1. A total that overflows the
   // double is an infinity (ExtendedToDouble then raises its error). Returns
   // how many of them ran in fixed point (the tests of its margins ask).
+  // Neither raises (noexcept: in the WebAssembly build, a call that may
+  // raise made from a try block goes through JavaScript, here once a block).
   int Fill(double* Totals, std::int64_t Amount11, std::int64_t Amount12, std::int64_t Amount21,
-           std::int64_t Amount22, int Count) const;
+           std::int64_t Amount22, int Count) const noexcept;
 
   // The same totals, each one from scratch: what Fill falls back to.
   void FillFromScratch(double* Totals, std::int64_t Amount11, std::int64_t Amount12, std::int64_t Amount21,
-                       std::int64_t Amount22, int Count) const;
+                       std::int64_t Amount22, int Count) const noexcept;
 
 private:
   struct TRoute {
