@@ -698,7 +698,15 @@ TDesktopSize::TDesktopSize(int Width, int Height)
   // while no program of the test's has a window.
   Keeper = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   Was = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  Set(Width, Height);
+  try {
+    Set(Width, Height);
+  } catch (...) {
+    // No destructor runs for it: the window would keep this thread from
+    // every other desktop, and fail the tests after this one.
+    if (Keeper)
+      DestroyWindow(Keeper);
+    throw;
+  }
 }
 
 TDesktopSize::~TDesktopSize()
