@@ -170,14 +170,19 @@ def levels(bench, native, count):
             if other["tasks_digest"] != row["tasks_digest"]:
                 same = None  # other tasks: nothing to compare
             else:
-                same = other["digest"] == row["digest"] and other["plans"] == row["plans"]
+                # The answers, not the work: how many plans a split search
+                # looks at follows its threads, how many it gets and which
+                # parts they reach first (a level task: 2.1 M on one
+                # thread, 35.7 M on 15 here; 29.4 M in the page).
+                same = other["digest"] == row["digest"]
             line += "   %6.2f %8.3f %8.3f %9.3f %9.3f   %5.2fx   %s" % (
                 other["under_1ms_percent"], other["p50_ms"], other["p90_ms"], other["p99_ms"], other["max_ms"],
                 (row["under_1ms_percent"] / other["under_1ms_percent"]) if other["under_1ms_percent"] else 0,
                 "other tasks" if same is None else "yes" if same else "NO")
             if same is False:
                 print(line)
-                raise SystemExit(f"measure: the page and this machine answered the {row['set']} tasks otherwise")
+                raise SystemExit(f"measure: the page and this machine answered the {row['set']} tasks otherwise:\n"
+                                 f"  page    {json.dumps(row)}\n  machine {json.dumps(other)}")
         print(line)
 
 
