@@ -27,6 +27,7 @@
 #include "tests/support/WindowBehaviour.h"
 #include "tests/support/StoredLayout.h"
 #include "tests/windows/Clipboard.h"
+#include "tests/windows/StatementBlanks.h"
 #include "tests/windows/window/WindowDriver.h"
 
 #include <windows.h>
@@ -261,19 +262,6 @@ POINT PositionOf(const TProgramWindow& Window, HWND Memo, int Index)
   return At;
 }
 
-std::vector<std::wstring> SplitLines(const std::wstring& Text)
-{
-  std::vector<std::wstring> Lines;
-  std::size_t Start = 0;
-  for (;;) {
-    const std::size_t End = Text.find(L"\r\n", Start);
-    Lines.push_back(Text.substr(Start, End == std::wstring::npos ? std::wstring::npos : End - Start));
-    if (End == std::wstring::npos)
-      return Lines;
-    Start = End + 2;
-  }
-}
-
 std::string RectText(const RECT& R)
 {
   return "[" + std::to_string(R.left) + ", " + std::to_string(R.top) + " - " + std::to_string(R.right) + ", " +
@@ -317,7 +305,7 @@ void CheckLayout(const TProgramWindow& Window, int Dpi)
   }
   HWND Memo = Window.Control("Memo1");
   const std::wstring Text = Window.Text(Memo);
-  const std::vector<std::wstring> Lines = SplitLines(Text);
+  const std::vector<std::wstring> Lines = StatementLines(Text);
   ASSERT_EQ(Lines.size(), 7u);
 
   // No statement line wraps, and the lines are one pitch apart.
