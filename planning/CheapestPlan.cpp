@@ -1631,6 +1631,9 @@ double LowestTotal(const TExactTotals<Limbs>& Totals, TAmount11Range Range, cons
 // look at a stretch of residues (1 to 5 us, with the width of the numbers)
 // costs about as much as this many plans of a scan on one thread.
 constexpr std::int64_t CellsWorthLooking = 512, PlansPerCell = 512;
+// The looks that the cells of the runs of 2147483647-plan tasks were seen to
+// need, most of them (the rest: up to 8,200 and more).
+constexpr std::int64_t LooksCellsOftenNeed = 4096;
 
 template <std::size_t Limbs>
 TScan ScanRuns(const TTransportTask& Task, TAmount11Range Open, const TExactTotals<Limbs>& Totals,
@@ -1644,6 +1647,7 @@ TScan ScanRuns(const TTransportTask& Task, TAmount11Range Open, const TExactTota
   // long as it goes back), so that an answer near the end costs no more.
   TBackwardScan Backward(Task, Lowest, Work);
   std::int64_t Stretch = FirstStretch;
+  std::vector<std::int64_t> RunOutOfLooks;  // the tails of the runs whose cells did, since the last answered
   for (std::int64_t To = Open.Last; To >= Open.First;) {
     if (RepeatBits(Totals, To, To) < 0) {
       const std::int64_t From = std::max(Open.First, To - Stretch + 1);
@@ -1668,12 +1672,29 @@ TScan ScanRuns(const TTransportTask& Task, TAmount11Range Open, const TExactTota
     const TAmount11Range Tail{Plans > Period ? To - Period + 1 : Holds, To};
     bool Answered = false;
     TScan Cells;
-    if (Tail.Count() >= CellsWorthLooking &&
-        ScanCells(Task, {Holds, To}, Totals, Scale.Unit, Places,
-                  Tail.Count() / (PlansPerCell * std::int64_t{ThreadsToUse()}), Cells, Work))
+    // A run's cells may take as many looks as a scan of its tail would cost,
+    // except where the cells of a run at least as long have run out of looks
+    // since the last run they answered and the looks are fewer than cells
+    // often need: the runs of a task are alike, so these will most likely run
+    // out too, the more surely the fewer looks they have. There they get
+    // Looks * (Looks / LooksCellsOftenNeed): half of 2048, an eighth of 512.
+    // On many threads, where a look is worth only a few plans of each, a
+    // task whose cells never answered lost as much to them as it saved; the
+    // few looks left still answer the runs that need only a few. Either way
+    // the run's answer is the same, from its cells or from the scan.
+    std::int64_t Looks = Tail.Count() / (PlansPerCell * std::int64_t{ThreadsToUse()});
+    if (Looks < LooksCellsOftenNeed &&
+        std::any_of(RunOutOfLooks.begin(), RunOutOfLooks.end(), [&](std::int64_t Longer) { return Longer >= Tail.Count(); }))
+      Looks = Looks * Looks / LooksCellsOftenNeed;
+    const std::int64_t LooksBefore = Work.Looks;
+    if (Tail.Count() >= CellsWorthLooking && ScanCells(Task, {Holds, To}, Totals, Scale.Unit, Places, Looks, Cells, Work)) {
+      RunOutOfLooks.clear();
       Answered = Backward.AddScanned(Cells);
-    else
+    } else {
+      if (Work.Looks - LooksBefore >= Looks && Looks > 0)
+        RunOutOfLooks.push_back(Tail.Count());
       Answered = Backward.Add(Tail);
+    }
     if (Answered)
       return Backward.Result();
     To = Holds - 1;

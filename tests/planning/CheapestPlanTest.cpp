@@ -651,6 +651,24 @@ INSTANTIATE_TEST_SUITE_P(Families, CheapestPlanFamily, ::testing::ValuesIn(Famil
                            return std::string(SlowFamilyName(Info.param.Family));
                          });
 
+// A task whose runs' cells all run out of looks on 15 threads (the slow
+// crossing's sixth relative in the bench, 546 looks for each long run): each
+// run alike after the first gets fewer, 2,344 looks lost in all, where a full
+// share for every run lost 9,708.
+TEST(CheapestPlanWork, CellsThatKeepRunningOutOfLooksAreGivenFewer)
+{
+  SetCheapestPlanThreads(15);
+  TSlowFamilyTasks Tasks(TSlowFamily::SlowCrossing, 11);
+  TTransportTask Task;
+  for (int Round = 0; Round < 6; ++Round)
+    Task = Tasks.Next();
+  TCheapestPlanWork Work;
+  RunFindCheapestPlan(Task, &Work);
+  SetCheapestPlanThreads(0);
+  EXPECT_LE(Work.Looks, 4000);
+  EXPECT_LE(Work.Evaluated, 75499274);  // the plans a scan without cells looks at
+}
+
 // Slopes lost in the rounding, where the lowest double's plans do not
 // reach the end: the next double's are looked at, and those before kept.
 TEST_F(CheapestPlan, ASlopeLostInTheRoundingLooksAtTheNextDoublesPlans)
