@@ -526,6 +526,8 @@ private:
   {
     if (Pieces.empty())
       return false;
+    if (Pending > StrideBack && (Pending < PlansWorthSplitting || ThreadsToUse() == 1))
+      return FlushOnOneThread();
     const std::vector<TAmount11Range> InOrder(Pieces.rbegin(), Pieces.rend());
     const std::vector<TScan> Scans = ScanPieces(Task, InOrder, Work);
     Pieces.clear();
@@ -536,6 +538,43 @@ private:
       if (Holds(*Scan))
         return true;
     }
+    return false;
+  }
+  // Where one thread scans a long batch anyway, it does so from the last plan
+  // back in stretches of StrideBack: these are pieces too, so the first that
+  // holds a total of Lowest has the answer as above, and the batch's plans
+  // before it are not looked at (a batch four times the last could cost
+  // nearly four times the plans after the answer). No scan here meets an
+  // error: every plan given lies before the first whose total may overflow.
+  static constexpr std::int64_t StrideBack = std::int64_t{1} << 16;
+  bool FlushOnOneThread()
+  {
+    constexpr std::int64_t Stride = StrideBack;
+    const std::vector<TAmount11Range> FromTheLast = std::move(Pieces);
+    Pieces.clear();
+    Pending = 0;
+    Batch = Batch > (std::int64_t{1} << 26) / 4 ? std::max(Batch, std::int64_t{1} << 26) : 4 * Batch;
+    TScan After;  // of the stretches after the one being scanned, none holding
+    bool Any = false;
+    for (TAmount11Range Piece : FromTheLast)
+      while (!Piece.Empty()) {
+        const TAmount11Range Stretch{std::max(Piece.First, Piece.Last - Stride + 1), Piece.Last};
+        Piece.Last = Stretch.First - 1;
+        if (LongWorkStopRequested())
+          throw EAbort();
+        TScan Scan = ScanPlans(Task, Stretch, Work);
+        if (Holds(Scan)) {
+          if (Any)
+            Backward.push_back(After);
+          Backward.push_back(Scan);
+          return true;
+        }
+        MergeInOrder(Scan, After);
+        After = Scan;
+        Any = true;
+      }
+    if (Any)
+      Backward.push_back(After);
     return false;
   }
 };
