@@ -521,6 +521,8 @@ private:
   {
     if (Pieces.empty())
       return false;
+    if (Pending > StrideBack && (Pending < PlansWorthSplitting || ThreadsToUse() == 1))
+      return FlushOnOneThread();
     const std::vector<TAmount11Range> InOrder(Pieces.rbegin(), Pieces.rend());
     const std::vector<TScan> Scans = ScanPieces(Task, InOrder, Work);
     Pieces.clear();
@@ -531,6 +533,43 @@ private:
       if (Holds(*Scan))
         return true;
     }
+    return false;
+  }
+  // Where one thread scans a long batch anyway, it does so from the last plan
+  // back in stretches of StrideBack: these are pieces too, so the first that
+  // holds a total of Lowest has the answer as above, and the batch's plans
+  // before it are not looked at (a batch four times the last could cost
+  // nearly four times the plans after the answer). No scan here meets an
+  // error: every plan given lies before the first whose total may overflow.
+  static constexpr std::int64_t StrideBack = std::int64_t{1} << 16;
+  bool FlushOnOneThread()
+  {
+    constexpr std::int64_t Stride = StrideBack;
+    const std::vector<TAmount11Range> FromTheLast = std::move(Pieces);
+    Pieces.clear();
+    Pending = 0;
+    Batch = Batch > (std::int64_t{1} << 26) / 4 ? std::max(Batch, std::int64_t{1} << 26) : 4 * Batch;
+    TScan After;  // of the stretches after the one being scanned, none holding
+    bool Any = false;
+    for (TAmount11Range Piece : FromTheLast)
+      while (!Piece.Empty()) {
+        const TAmount11Range Stretch{std::max(Piece.First, Piece.Last - Stride + 1), Piece.Last};
+        Piece.Last = Stretch.First - 1;
+        if (LongWorkStopRequested())
+          throw EAbort();
+        TScan Scan = ScanPlans(Task, Stretch, Work);
+        if (Holds(Scan)) {
+          if (Any)
+            Backward.push_back(After);
+          Backward.push_back(Scan);
+          return true;
+        }
+        MergeInOrder(Scan, After);
+        After = Scan;
+        Any = true;
+      }
+    if (Any)
+      Backward.push_back(After);
     return false;
   }
 };
@@ -1626,6 +1665,9 @@ double LowestTotal(const TExactTotals<Limbs>& Totals, TAmount11Range Range, cons
 // look at a stretch of residues (1 to 5 us, with the width of the numbers)
 // costs about as much as this many plans of a scan on one thread.
 constexpr std::int64_t CellsWorthLooking = 512, PlansPerCell = 512;
+// The looks that the cells of the runs of 2147483647-plan tasks were seen to
+// need, most of them (the rest: up to 8,200 and more).
+constexpr std::int64_t LooksCellsOftenNeed = 4096;
 
 template <std::size_t Limbs>
 TScan ScanRuns(const TTransportTask& Task, TAmount11Range Open, const TExactTotals<Limbs>& Totals,
@@ -1639,6 +1681,7 @@ TScan ScanRuns(const TTransportTask& Task, TAmount11Range Open, const TExactTota
   // long as it goes back), so that an answer near the end costs no more.
   TBackwardScan Backward(Task, Lowest, Work);
   std::int64_t Stretch = FirstStretch;
+  std::vector<std::int64_t> RunOutOfLooks;  // the tails of the runs whose cells did, since the last answered
   for (std::int64_t To = Open.Last; To >= Open.First;) {
     if (RepeatBits(Totals, To, To) < 0) {
       const std::int64_t From = std::max(Open.First, To - Stretch + 1);
@@ -1663,12 +1706,29 @@ TScan ScanRuns(const TTransportTask& Task, TAmount11Range Open, const TExactTota
     const TAmount11Range Tail{Plans > Period ? To - Period + 1 : Holds, To};
     bool Answered = false;
     TScan Cells;
-    if (Tail.Count() >= CellsWorthLooking &&
-        ScanCells(Task, {Holds, To}, Totals, Scale.Unit, Places,
-                  Tail.Count() / (PlansPerCell * std::int64_t{ThreadsToUse()}), Cells, Work))
+    // A run's cells may take as many looks as a scan of its tail would cost,
+    // except where the cells of a run at least as long have run out of looks
+    // since the last run they answered and the looks are fewer than cells
+    // often need: the runs of a task are alike, so these will most likely run
+    // out too, the more surely the fewer looks they have. There they get
+    // Looks * (Looks / LooksCellsOftenNeed): half of 2048, an eighth of 512.
+    // On many threads, where a look is worth only a few plans of each, a
+    // task whose cells never answered lost as much to them as it saved; the
+    // few looks left still answer the runs that need only a few. Either way
+    // the run's answer is the same, from its cells or from the scan.
+    std::int64_t Looks = Tail.Count() / (PlansPerCell * std::int64_t{ThreadsToUse()});
+    if (Looks < LooksCellsOftenNeed &&
+        std::any_of(RunOutOfLooks.begin(), RunOutOfLooks.end(), [&](std::int64_t Longer) { return Longer >= Tail.Count(); }))
+      Looks = Looks * Looks / LooksCellsOftenNeed;
+    const std::int64_t LooksBefore = Work.Looks;
+    if (Tail.Count() >= CellsWorthLooking && ScanCells(Task, {Holds, To}, Totals, Scale.Unit, Places, Looks, Cells, Work)) {
+      RunOutOfLooks.clear();
       Answered = Backward.AddScanned(Cells);
-    else
+    } else {
+      if (Work.Looks - LooksBefore >= Looks && Looks > 0)
+        RunOutOfLooks.push_back(Tail.Count());
       Answered = Backward.Add(Tail);
+    }
     if (Answered)
       return Backward.Result();
     To = Holds - 1;

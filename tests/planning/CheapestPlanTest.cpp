@@ -651,6 +651,52 @@ INSTANTIATE_TEST_SUITE_P(Families, CheapestPlanFamily, ::testing::ValuesIn(Famil
                            return std::string(SlowFamilyName(Info.param.Family));
                          });
 
+// A task whose runs' cells all run out of looks on 15 threads (the slow
+// crossing's sixth relative in the bench, 546 looks for each long run): each
+// run alike after the first gets fewer, 2,344 looks lost in all, where a full
+// share for every run lost 9,708.
+TEST(CheapestPlanWork, CellsThatKeepRunningOutOfLooksAreGivenFewer)
+{
+  SetCheapestPlanThreads(15);
+  TSlowFamilyTasks Tasks(TSlowFamily::SlowCrossing, 11);
+  TTransportTask Task;
+  for (int Round = 0; Round < 6; ++Round)
+    Task = Tasks.Next();
+  TCheapestPlanWork Work;
+  RunFindCheapestPlan(Task, &Work);
+  SetCheapestPlanThreads(0);
+  EXPECT_LE(Work.Looks, 4000);
+  EXPECT_LE(Work.Evaluated, 75499274);  // the plans a scan without cells looks at
+}
+
+// On one thread a long batch of the backward scan is scanned from its last
+// plan back, a stretch at a time: relatives at 33,554,431 kg (16,777,216 for
+// the power of two) whose scans reach the batches of 262,144 plans and more,
+// answered inside one (the power of two, the slow crossing) or by keeping
+// the cheapest of every stretch (totals that cancel).
+TEST(CheapestPlanWork, OneThreadScansALongBatchFromItsLastPlanBack)
+{
+  struct TRow {
+    TSlowFamily Family;
+    std::uint64_t Seed;
+    int Relative;  // the first is 0
+  };
+  const TRow Rows[] = {{TSlowFamily::PowerOfTwoSum, 3, 4},  {TSlowFamily::SlowCrossing, 3, 15},
+                       {TSlowFamily::ExactTotalZero, 3, 0}, {TSlowFamily::ExactTotalZero, 3, 1}};
+  SetCheapestPlanThreads(1);
+  for (const TRow& Row : Rows) {
+    TSlowFamilyTasks Tasks(Row.Family, Row.Seed, (1 << 25) - 1);
+    TTransportTask Task;
+    for (int Round = 0; Round <= Row.Relative; ++Round)
+      Task = Tasks.Next();
+    EXPECT_TRUE(SameAsReference(Task)) << TaskText(Task);
+    TCheapestPlanWork Work;
+    RunFindCheapestPlan(Task, &Work);
+    EXPECT_GT(Work.Evaluated, 1 << 18) << TaskText(Task);
+  }
+  SetCheapestPlanThreads(0);
+}
+
 // Slopes lost in the rounding, where the lowest double's plans do not
 // reach the end: the next double's are looked at, and those before kept.
 TEST_F(CheapestPlan, ASlopeLostInTheRoundingLooksAtTheNextDoublesPlans)
