@@ -697,6 +697,39 @@ TEST(CheapestPlanWork, OneThreadScansALongBatchFromItsLastPlanBack)
   SetCheapestPlanThreads(0);
 }
 
+// The one thread's stretches, where the answer depends on which plans of a
+// batch each stretch covers and in which order they are put together: the
+// lowest total on the last plan of a stretch (a stretch one plan short at
+// that end misses it), the lowest total in more than one piece of the batch
+// (a scan of the batch from its first plan stops at the earlier one), and a
+// cheapest total in several stretches, none of which holds a total of the
+// bound (a merge out of order keeps the earlier plan; the reference keeps
+// the later).
+TEST(CheapestPlanWork, OneThreadsStretchesKeepTheLastCheapestPlan)
+{
+  const double Huge = 0x1.36cd58e87d2c7p+118;
+  struct TRow {
+    const char* What;
+    TTransportTask Task;
+  };
+  // clang-format off
+  const TRow Rows[] = {
+    // The power of two's relative: the answer, 1965858, ends a run's tail,
+    // and the batch's earlier pieces hold the same lowest total.
+    {"on a stretch's last plan", {1 << 22, 1 << 22, 1 << 22, 1 << 22, 0.25, 0.25, 0x1.1118f4d193517p-3,
+                                  0x1.1118f4d193517p-3}},
+    // Totals that cancel, at 16,777,215 kg: the bound is never met, and
+    // -2^78 is the cheapest total in more than one stretch.
+    {"ties across stretches",    {(1 << 24) - 1, (1 << 24) - 1, (1 << 24) - 1, (1 << 24) - 1, Huge, Huge, -Huge,
+                                  -Huge}},
+  };
+  // clang-format on
+  SetCheapestPlanThreads(1);
+  for (const TRow& Row : Rows)
+    EXPECT_TRUE(SameAsReference(Row.Task)) << Row.What;
+  SetCheapestPlanThreads(0);
+}
+
 // Slopes lost in the rounding, where the lowest double's plans do not
 // reach the end: the next double's are looked at, and those before kept.
 TEST_F(CheapestPlan, ASlopeLostInTheRoundingLooksAtTheNextDoublesPlans)
