@@ -238,7 +238,17 @@ TProgramWindow TProgramWindow::Start(const std::wstring& Program, std::chrono::m
   if (Desktop[0] && std::wstring(Desktop) != L"Default")
     Startup.lpDesktop = OnDesktop.data();
   PROCESS_INFORMATION Info{};
-  if (!CreateProcessW(Program.c_str(), CommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &Startup, &Info))
+  // Wine now and then refuses a start onto a desktop made a moment before,
+  // with an internal error (1359: seen once, in a clean clone's run); the
+  // same start made again goes through.
+  bool Started = false;
+  for (int Try = 0; Try < 3 && !Started; ++Try) {
+    Started = CreateProcessW(Program.c_str(), CommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &Startup, &Info);
+    if (!Started && GetLastError() != ERROR_INTERNAL_ERROR)
+      break;
+  }
+  if (!Started)
     throw TDriveError("could not start " + Utf8(Program) + " (error " + std::to_string(GetLastError()) + ")");
   CloseHandle(Info.hThread);
   TProgramWindow Window;
